@@ -1,0 +1,66 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+#include "platform/StringList.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pasdeps {
+
+// Reads the uses clauses of one unit, line by line: the first clause found goes
+// to InterfaceUses, the second to ImplementationUses, wherever they stand. A
+// clause runs from the line holding "USES" (any case, anywhere) to the first of
+// its lines holding a ";".
+class UsesReader {
+public:
+    explicit UsesReader(TModule& module) : module_(module) {}
+
+    // Handles one line; returns true once both clauses are complete, after
+    // which no further line can change the result.
+    bool Feed(std::string_view line);
+    bool Finished() const noexcept { return state_ == State::Finished; }
+
+private:
+    enum class State { SeekingFirst, InFirst, SeekingSecond, InSecond, Finished };
+    State state_ = State::SeekingFirst;
+    TModule& module_;
+};
+
+// Turns a folder into an analysis result: one module per ".pas" file below it.
+class TAnalysisManager {
+public:
+    TAnalysisManager();
+    ~TAnalysisManager();
+
+    // A new list owned by the caller, or none when `folder` is no existing
+    // folder. Raises EFOpenError for a file that cannot be read; nothing built
+    // so far is kept then.
+    std::unique_ptr<TModuleList> AnalyzeDirectory(const std::string& folder);
+
+    // The cleaned text after "UNIT" on the first line holding it, or nothing.
+    std::optional<std::string> ReadUnitName(const TStringList* lines);
+
+    // Clears the module's clauses and fills them from the lines.
+    void ReadUses(const TStringList* lines, TModule* module);
+
+    // Appends one name-only module per comma-separated piece of `text`.
+    void ParseModuleNames(std::string_view text, TModuleList* list);
+
+private:
+    [[no_unique_address]] live::Tracked<live::Kind::AnalysisManager> tracked_;
+};
+
+// The unit name a single line gives, if it holds "UNIT".
+std::optional<std::string> UnitNameFromLine(std::string_view line);
+
+// A name as the analysis stores it: every ";" removed, bytes 0..32 trimmed.
+std::string CleanName(std::string_view text);
+
+// The module name of a file with no "UNIT" line: its file name without folder
+// and without ".pas".
+std::string NameFromPath(std::string_view path);
+
+}  // namespace pasdeps

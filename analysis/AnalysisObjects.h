@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/LiveObjects.h"
+#include "platform/ObjectList.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pasdeps {
+
+class TModule;
+
+// An owning list of units. It is the analysis result, a unit's uses clause, or
+// a group ("Used by", "Bidirection") named by its Caption.
+class TModuleList : public TObjectList<TModule> {
+public:
+    TModuleList();
+    ~TModuleList();
+    TModuleList(TModuleList&&) noexcept;
+    TModuleList& operator=(TModuleList&&) noexcept;
+
+    // The first unit, in index order, whose Name equals `text` byte for byte.
+    TModule* FindByName(std::string_view text) const;
+
+    std::string Caption;
+
+private:
+    [[no_unique_address]] live::Tracked<live::Kind::ModuleList> tracked_;
+};
+
+// An owning list of groups.
+class TModulesListList : public TObjectList<TModuleList> {
+public:
+    // The first group, in index order, whose Caption equals `text` byte for byte.
+    TModuleList* FindByCaption(std::string_view text) const;
+
+private:
+    [[no_unique_address]] live::Tracked<live::Kind::ModulesListList> tracked_;
+};
+
+// One Pascal unit. The same class carries a bare name: every entry of a uses
+// clause or of a group is a unit of its own that holds only a name and never
+// refers to the analysed unit of that name.
+class TModule {
+public:
+    explicit TModule(std::string name);
+    ~TModule();
+    TModule(const TModule&) = delete;
+    TModule& operator=(const TModule&) = delete;
+
+    const std::string Name;
+    TModuleList InterfaceUses;       // names of the first uses clause, in text order
+    TModuleList ImplementationUses;  // names of the second uses clause
+    TModulesListList Groups;         // derived groups, in the order they were added
+
+private:
+    [[no_unique_address]] live::Tracked<live::Kind::Module> tracked_;
+};
+
+}  // namespace pasdeps

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+
+namespace pasdeps {
+
+inline constexpr std::string_view kUsedByCaption = "Used by";
+inline constexpr std::string_view kBidirectionCaption = "Bidirection";
+
+// Gives every module of the list a new "Used by" group: for each other module
+// U in list order, an entry with U's name if U's interface clause names the
+// module, then another if U's implementation clause does. Runs in time that
+// grows with the number of names, not with the square of the modules.
+void BuildUsedByGroups(TModuleList* modules);
+
+// Appends to `group` the users of `module` among the other modules of `modules`,
+// by the rule of BuildUsedByGroups, by walking the list.
+void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList* group);
+
+// Calls BuildBidirectionGroup for every module, in list order.
+void BuildBidirectionGroups(TModuleList* modules);
+
+// Gives the module a new "Bidirection" group: for each entry of its first
+// "Used by" group, an entry if its interface clause holds that name, then
+// another if its implementation clause does. A module without a "Used by"
+// group gets nothing.
+void BuildBidirectionGroup(TModule* module);
+
+}  // namespace pasdeps

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pasdeps {
+
+// A list of byte strings: the collected paths, or the lines of one file.
+class TStringList {
+public:
+    TStringList() = default;
+    TStringList(std::initializer_list<std::string> lines) : strings_(lines) {}
+
+    int Add(std::string text);
+    int Count() const noexcept { return static_cast<int>(strings_.size()); }
+    const std::string& operator[](int index) const;  // raises EListError
+    void Clear() noexcept { strings_.clear(); }
+
+    // Replaces the contents with the lines of the file at `path`, split as
+    // LineReader splits them. Raises EFOpenError when the file cannot be read.
+    void LoadFromFile(const std::string& path);
+
+    auto begin() const noexcept { return strings_.begin(); }
+    auto end() const noexcept { return strings_.end(); }
+
+private:
+    std::vector<std::string> strings_;
+};
+
+// Reads a file line by line without holding more of it than one chunk and the
+// line being assembled, so that a reader can stop early.
+//
+// The whole text is the file's bytes up to its first NUL byte, with no change
+// of character set and no treatment of a byte-order mark. A line ends at CR,
+// at LF, or at CR LF (one break); LF CR is two breaks. A break at the very end
+// adds no empty line, and an empty file has no lines.
+class LineReader {
+public:
+    // Opens the file; raises EFOpenError with the system's reason when it
+    // cannot be opened or is a folder.
+    explicit LineReader(const std::string& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Sets `line` to the next line and returns true, or returns false at the
+    // end of the text. The view stays valid until the next call.
+    bool Next(std::string_view& line);
+
+private:
+    bool Fill();
+
+    std::string path_;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool endOfText_ = false;
+    bool skipLineFeed_ = false;  // the previous line ended in CR
+    std::string pending_;        // a line that spans chunks
+};
+
+}  // namespace pasdeps

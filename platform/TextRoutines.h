@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pasdeps {
+
+// Upper-cases the ASCII letters a..z; every other byte, and the length, stay.
+std::string AnsiUpperCase(std::string_view text);
+
+// 1-based position of the first occurrence of `needle` in `text`, 0 if none.
+std::size_t Pos(std::string_view needle, std::string_view text);
+
+// 1-based position of the first occurrence of the upper-case ASCII `keyword`
+// in `text`, letters compared without regard to case; 0 if none. The same as
+// Pos(keyword, AnsiUpperCase(text)), without the copy.
+std::size_t PosKeyword(std::string_view keyword, std::string_view text);
+
+// Removes the bytes 0..32 at both ends; bytes from 128 up stay.
+std::string_view Trim(std::string_view text);
+
+// Replaces every occurrence of `from` (not empty) by `to`, case-sensitively.
+std::string StringReplace(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace pasdeps
