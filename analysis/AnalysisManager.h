@@ -11,12 +11,13 @@
 namespace pasdeps {
 
 // Reads the uses clauses of one unit, line by line: the first clause found goes
-// to InterfaceUses, the second to ImplementationUses, wherever they stand. A
+// to the interface list, the second to the implementation list, wherever they stand. A
 // clause runs from the line holding "USES" (any case, anywhere) to the first of
 // its lines holding a ";".
 class UsesReader {
 public:
-    explicit UsesReader(TModule& module) : module_(module) {}
+    UsesReader(TModuleList& interfaceUses, TModuleList& implementationUses)
+        : interfaceUses_(interfaceUses), implementationUses_(implementationUses) {}
 
     // Handles one line; returns true once both clauses are complete, after
     // which no further line can change the result.
@@ -26,7 +27,8 @@ public:
 private:
     enum class State { SeekingFirst, InFirst, SeekingSecond, InSecond, Finished };
     State state_ = State::SeekingFirst;
-    TModule& module_;
+    TModuleList& interfaceUses_;       // not owned
+    TModuleList& implementationUses_;  // not owned
 };
 
 // Turns a folder into an analysis result: one module per ".pas" file below it.

@@ -1,0 +1,144 @@
+#include "analysis/AnalysisManager.h"
+
+#include "analysis/ScanDirectory.h"
+#include "platform/FileRoutines.h"
+#include "platform/TextRoutines.h"
+
+namespace pasdeps {
+
+namespace {
+
+constexpr std::string_view kUnitKeyword = "UNIT";
+constexpr std::string_view kUsesKeyword = "USES";
+constexpr std::size_t kKeywordLength = 4;
+constexpr std::string_view kSourceExtension = ".pas";
+
+// The line's text after `keyword`, case unchanged, or nothing when the line
+// does not hold it.
+std::optional<std::string_view> TextAfterKeyword(std::string_view line, std::string_view keyword) {
+    const std::size_t position = PosKeyword(keyword, line);
+    if (position == 0) return std::nullopt;
+    return line.substr(position - 1 + kKeywordLength);
+}
+
+bool HoldsSemicolon(std::string_view line) { return line.find(';') != std::string_view::npos; }
+
+void AppendNames(std::string_view text, TModuleList& list) {
+    std::size_t start = 0;
+    for (std::size_t comma = text.find(','); comma != std::string_view::npos;
+         comma = text.find(',', start)) {
+        list.Add(std::make_unique<TModule>(CleanName(text.substr(start, comma - start))));
+        start = comma + 1;
+    }
+    // An empty rest (nothing after the last comma) gives no name; blanks do.
+    if (start < text.size()) list.Add(std::make_unique<TModule>(CleanName(text.substr(start))));
+}
+
+}  // namespace
+
+std::string CleanName(std::string_view text) {
+    std::string withoutSemicolons;
+    if (text.find(';') == std::string_view::npos) return std::string(Trim(text));
+    withoutSemicolons = StringReplace(text, ";", "");
+    return std::string(Trim(withoutSemicolons));
+}
+
+std::optional<std::string> UnitNameFromLine(std::string_view line) {
+    const auto rest = TextAfterKeyword(line, kUnitKeyword);
+    if (!rest) return std::nullopt;
+    return CleanName(*rest);
+}
+
+std::string NameFromPath(std::string_view path) {
+    std::string_view name = ExtractFileName(path);
+    if (name.ends_with(kSourceExtension)) name.remove_suffix(kSourceExtension.size());
+    return std::string(name);
+}
+
+bool UsesReader::Feed(std::string_view line) {
+    switch (state_) {
+    case State::SeekingFirst:
+    case State::SeekingSecond: {
+        const auto rest = TextAfterKeyword(line, kUsesKeyword);
+        if (!rest) break;
+        const bool first = state_ == State::SeekingFirst;
+        AppendNames(*rest, first ? interfaceUses_ : implementationUses_);
+        if (HoldsSemicolon(line)) {
+            state_ = first ? State::SeekingSecond : State::Finished;
+        } else {
+            state_ = first ? State::InFirst : State::InSecond;
+        }
+        break;
+    }
+    case State::InFirst:
+    case State::InSecond: {
+        const bool first = state_ == State::InFirst;
+        AppendNames(line, first ? interfaceUses_ : implementationUses_);
+        if (HoldsSemicolon(line)) state_ = first ? State::SeekingSecond : State::Finished;
+        break;
+    }
+    case State::Finished:
+        break;
+    }
+    return Finished();
+}
+
+TAnalysisManager::TAnalysisManager() = default;
+TAnalysisManager::~TAnalysisManager() = default;
+
+std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::string& folder) {
+    if (!DirectoryExists(folder)) return nullptr;
+
+    TStringList paths;
+    auto modules = std::make_unique<TModuleList>();
+    ScanDirectory(folder, true, &paths, std::string(kSourceExtension), std::string());
+    modules->Reserve(static_cast<std::size_t>(paths.Count()));
+
+    for (const std::string& path : paths) {
+        // Read only as far as needed: past the unit line and the second
+        // clause, nothing more in the file can change its module. The clauses
+        // may come before the unit line, so they are collected apart and
+        // handed to the module once its name is known.
+        LineReader reader(path);
+        std::optional<std::string> unitName;
+        TModuleList interfaceUses;
+        TModuleList implementationUses;
+        UsesReader uses(interfaceUses, implementationUses);
+        std::string_view line;
+        while (reader.Next(line)) {
+            if (!unitName) unitName = UnitNameFromLine(line);
+            const bool clausesDone = uses.Feed(line);
+            if (unitName && clausesDone) break;
+        }
+        auto module = std::make_unique<TModule>(unitName ? std::move(*unitName) : NameFromPath(path));
+        module->InterfaceUses = std::move(interfaceUses);
+        module->ImplementationUses = std::move(implementationUses);
+        modules->Add(std::move(module));
+    }
+    return modules;
+}
+
+std::optional<std::string> TAnalysisManager::ReadUnitName(const TStringList* lines) {
+    if (lines == nullptr) return std::nullopt;
+    for (const std::string& line : *lines) {
+        if (auto name = UnitNameFromLine(line)) return name;
+    }
+    return std::nullopt;
+}
+
+void TAnalysisManager::ReadUses(const TStringList* lines, TModule* module) {
+    if (lines == nullptr || module == nullptr) return;
+    module->InterfaceUses.Clear();
+    module->ImplementationUses.Clear();
+    UsesReader reader(module->InterfaceUses, module->ImplementationUses);
+    for (const std::string& line : *lines) {
+        if (reader.Feed(line)) break;
+    }
+}
+
+void TAnalysisManager::ParseModuleNames(std::string_view text, TModuleList* list) {
+    if (list == nullptr) return;
+    AppendNames(text, *list);
+}
+
+}  // namespace pasdeps

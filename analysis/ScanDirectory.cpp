@@ -1,0 +1,40 @@
+#include "analysis/ScanDirectory.h"
+
+#include "platform/FileRoutines.h"
+#include "platform/FileSearch.h"
+
+namespace pasdeps {
+
+namespace {
+
+bool Passes(const TSearchRec& entry, const std::string& extension, const std::string& name) {
+    if (!extension.empty() && ExtractFileExt(entry.Name) != extension) return false;
+    if (!name.empty() && entry.Name != name) return false;
+    return true;
+}
+
+// `folder` ends in the delimiter and names an existing folder.
+void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
+                const std::string& extension, const std::string& name) {
+    FolderEnumeration listing(folder);
+    TSearchRec entry;
+    while (listing.Next(entry)) {
+        if (entry.Name == "." || entry.Name == "..") continue;
+        // Contents first, so a subfolder's own entry follows what it holds.
+        if (entry.IsFolder && recursive) {
+            ScanFolder(folder + entry.Name + kPathDelimiter, recursive, result, extension, name);
+        }
+        if (Passes(entry, extension, name)) result.Add(folder + entry.Name);
+    }
+}
+
+}  // namespace
+
+void ScanDirectory(const std::string& folder, bool recursive, TStringList* result,
+                   const std::string& extension, const std::string& name) {
+    const std::string root = IncludeTrailingPathDelimiter(folder);
+    if (result == nullptr || !DirectoryExists(root)) return;
+    ScanFolder(root, recursive, *result, extension, name);
+}
+
+}  // namespace pasdeps
