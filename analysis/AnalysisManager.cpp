@@ -87,6 +87,11 @@ TAnalysisManager::TAnalysisManager() = default;
 TAnalysisManager::~TAnalysisManager() = default;
 
 std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::string& folder) {
+    return AnalyzeDirectory(folder, nullptr);
+}
+
+std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::string& folder,
+                                                                TStringList* scannedPaths) {
     if (!DirectoryExists(folder)) return nullptr;
 
     TStringList paths;
@@ -115,6 +120,7 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
         module->ImplementationUses = std::move(implementationUses);
         modules->Add(std::move(module));
     }
+    if (scannedPaths != nullptr) *scannedPaths = std::move(paths);
     return modules;
 }
 

@@ -42,6 +42,10 @@ public:
     // so far is kept then.
     std::unique_ptr<TModuleList> AnalyzeDirectory(const std::string& folder);
 
+    // The same, and hands back the path of every module's file, in list order.
+    std::unique_ptr<TModuleList> AnalyzeDirectory(const std::string& folder,
+                                                  TStringList* scannedPaths);
+
     // The cleaned text after "UNIT" on the first line holding it, or nothing.
     std::optional<std::string> ReadUnitName(const TStringList* lines);
 

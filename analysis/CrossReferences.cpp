@@ -130,4 +130,15 @@ void BuildBidirectionGroup(TModule* module) {
     }
 }
 
+bool IsOpenedGroup(const TModuleList& group) {
+    return group.Caption == kBidirectionCaption && group.Count() > 0;
+}
+
+bool IsOpenedUnit(const TModule& module) {
+    for (const auto& group : module.Groups) {
+        if (IsOpenedGroup(*group)) return true;
+    }
+    return false;
+}
+
 }  // namespace pasdeps

@@ -26,4 +26,11 @@ void BuildBidirectionGroups(TModuleList* modules);
 // group gets nothing.
 void BuildBidirectionGroup(TModule* module);
 
+// Whether a tree shows this group opened: a "Bidirection" group with entries.
+// Its unit is opened too.
+bool IsOpenedGroup(const TModuleList& group);
+
+// Whether any of the unit's groups is opened.
+bool IsOpenedUnit(const TModule& module);
+
 }  // namespace pasdeps

@@ -1,0 +1,130 @@
+#include "cli/CommandLine.h"
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/CrossReferences.h"
+#include "cli/JsonReport.h"
+#include "cli/TreeReport.h"
+#include "platform/Errors.h"
+#include "platform/FileRoutines.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace pasdeps::cli {
+
+namespace {
+
+constexpr const char* kProgram = "pasdeps-cli";
+
+constexpr std::string_view kUsage =
+    "Usage: pasdeps-cli [--format text|json] FOLDER\n"
+    "\n"
+    "Finds every .pas file below FOLDER, reads each unit's name and its first two\n"
+    "uses clauses, derives who uses whom (\"Used by\") and who uses each other\n"
+    "(\"Bidirection\"), and prints the result tree.\n"
+    "\n"
+    "Options:\n"
+    "  --format text   one line per node, two blanks per level, \" (open)\" on the\n"
+    "                  units with mutual users and their \"Bidirection\" group\n"
+    "                  (the default)\n"
+    "  --format json   the same result as one JSON document\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error\n"
+    "or a FOLDER that is no existing folder.\n";
+
+bool ParseFormat(std::string_view text, Format& format) {
+    if (text == "text") format = Format::Text;
+    else if (text == "json") format = Format::Json;
+    else return false;
+    return true;
+}
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<char* const> arguments) {
+    ParsedArguments parsed;
+    Options& options = parsed.options;
+    bool haveFolder = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            options.help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            options.version = true;
+        } else if (!optionsEnded && (argument == "--format" || argument.starts_with("--format="))) {
+            std::string_view value;
+            if (argument == "--format") {
+                if (i + 1 == arguments.size()) return {options, "--format needs a value: text or json"};
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string_view("--format=").size());
+            }
+            if (!ParseFormat(value, options.format)) {
+                return {options, "unknown format '" + std::string(value) + "' (use text or json)"};
+            }
+        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            return {options, "unknown option '" + std::string(argument) + "'"};
+        } else if (haveFolder) {
+            return {options, "more than one FOLDER given"};
+        } else {
+            options.folder = argument;
+            haveFolder = true;
+        }
+    }
+    if (!haveFolder && !options.help && !options.version) parsed.error = "no FOLDER given";
+    return parsed;
+}
+
+int Run(const Options& options) {
+    if (options.help) {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return kExitSuccess;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", kProgram, PASDEPS_VERSION);
+        return kExitSuccess;
+    }
+    if (!DirectoryExists(options.folder)) {
+        PrintError("'" + options.folder + "' is no existing folder");
+        return kExitUsage;
+    }
+
+    std::unique_ptr<TModuleList> modules;
+    TStringList paths;
+    try {
+        TAnalysisManager analyser;
+        modules = analyser.AnalyzeDirectory(options.folder, &paths);
+        BuildUsedByGroups(modules.get());
+        BuildBidirectionGroups(modules.get());
+    } catch (const EPlatformError& error) {
+        PrintError(error.what());
+        return kExitAnalysisFailed;
+    }
+    if (modules == nullptr) {  // the folder went away since it was tested
+        PrintError("'" + options.folder + "' is no existing folder");
+        return kExitUsage;
+    }
+
+    OutputBuffer out(stdout);
+    if (options.format == Format::Json) {
+        WriteJsonReport(options.folder, *modules, paths, out);
+    } else {
+        WriteTreeReport(*modules, out);
+    }
+    if (!out.Flush()) {
+        PrintError("cannot write the report to standard output");
+        return kExitAnalysisFailed;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace pasdeps::cli

@@ -1,0 +1,38 @@
+#include "cli/TreeReport.h"
+
+#include "analysis/CrossReferences.h"
+
+namespace pasdeps::cli {
+
+namespace {
+
+constexpr std::string_view kInterfaceNode = "Interface";
+constexpr std::string_view kImplementationNode = "Implimentation";
+constexpr std::string_view kOpenMark = " (open)";
+
+void WriteLine(OutputBuffer& out, int level, std::string_view text, bool open) {
+    for (int i = 0; i < level; ++i) out.Append("  ");
+    out.Append(text);
+    if (open) out.Append(kOpenMark);
+    out.Append('\n');
+}
+
+void WriteNames(OutputBuffer& out, std::string_view heading, const TModuleList& names, bool open) {
+    WriteLine(out, 1, heading, open);
+    for (const auto& entry : names) WriteLine(out, 2, entry->Name, false);
+}
+
+}  // namespace
+
+void WriteTreeReport(const TModuleList& modules, OutputBuffer& out) {
+    for (const auto& module : modules) {
+        WriteLine(out, 0, module->Name, IsOpenedUnit(*module));
+        WriteNames(out, kInterfaceNode, module->InterfaceUses, false);
+        WriteNames(out, kImplementationNode, module->ImplementationUses, false);
+        for (const auto& group : module->Groups) {
+            WriteNames(out, group->Caption, *group, IsOpenedGroup(*group));
+        }
+    }
+}
+
+}  // namespace pasdeps::cli

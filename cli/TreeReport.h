@@ -1,0 +1,14 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+#include "cli/OutputBuffer.h"
+
+namespace pasdeps::cli {
+
+// Writes the result tree as text, one line per node: two blanks per level
+// (units at level 0), the node's text bytes unchanged, " (open)" on the nodes
+// the window opens, and a line feed. Node order: unit; "Interface" and its
+// names; "Implimentation" and its names; each group's caption and entries.
+void WriteTreeReport(const TModuleList& modules, OutputBuffer& out);
+
+}  // namespace pasdeps::cli
