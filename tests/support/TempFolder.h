@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pasdeps::testing {
+
+// A fresh folder below the system's temporary folder, removed with everything
+// in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string Str() const { return path_.string(); }
+
+    // Writes `bytes` to the file at `relative`, creating its folders.
+    std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
+    // Creates the folder at `relative` with its parents.
+    std::filesystem::path MakeFolder(const std::filesystem::path& relative) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace pasdeps::testing
