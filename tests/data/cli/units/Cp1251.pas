@@ -1,0 +1,5 @@
+unit Пример;
+interface
+uses Lonely;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Lonely;
+interface
+uses Base;
+implementation
+end.

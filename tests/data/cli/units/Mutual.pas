@@ -1,0 +1,10 @@
+unit Mutual;
+
+interface
+
+uses
+  Partner;
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Twice;
+interface
+uses Target;
+implementation
+uses
+  Target;
+end.

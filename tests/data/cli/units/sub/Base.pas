@@ -1,0 +1,4 @@
+unit Base;
+interface
+implementation
+end.

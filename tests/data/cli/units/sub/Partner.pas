@@ -1,0 +1,9 @@
+unit Partner;
+
+interface
+
+implementation
+
+uses Mutual, Mutual;
+
+end.

@@ -1,0 +1,1 @@
+unit Target;interfaceuses Twice;implementationend.
