@@ -1,0 +1,70 @@
+// Cost of reading a folder of generated units (scan, reading the clauses,
+// building the model) with a warm cache, without the derivation.
+#include "analysis/AnalysisManager.h"
+#include "bench/CorpusModel.h"
+#include "bench/UnitSourceWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace pasdeps::bench {
+namespace {
+
+// Generated folders, one per size, written on first use below a private
+// temporary folder and removed when the program ends.
+class CorpusFolders {
+public:
+    ~CorpusFolders() {
+        if (root_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    const std::filesystem::path& For(std::size_t unitCount) {
+        if (root_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "pasdeps-bench-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+            root_ = pattern;
+        }
+        auto found = folders_.find(unitCount);
+        if (found != folders_.end()) return found->second;
+        const std::filesystem::path folder = root_ / std::to_string(unitCount);
+        CorpusParameters parameters;
+        parameters.unitCount = unitCount;
+        parameters.namesPerClause = 8;
+        parameters.seed = 1;
+        WriteCorpus(folder, GenerateCorpusModel(parameters), parameters.seed);
+        return folders_.emplace(unitCount, folder).first->second;
+    }
+
+private:
+    std::filesystem::path root_;
+    std::map<std::size_t, std::filesystem::path> folders_;
+};
+
+CorpusFolders folders;
+
+void BM_AnalyzeDirectory(benchmark::State& state) {
+    const std::string folder = folders.For(static_cast<std::size_t>(state.range(0))).string();
+    TAnalysisManager manager;
+    manager.AnalyzeDirectory(folder);  // warms the cache
+    for (auto _ : state) {
+        auto modules = manager.AnalyzeDirectory(folder);
+        benchmark::DoNotOptimize(modules.get());
+        if (!modules || modules->Count() != state.range(0)) {
+            state.SkipWithError("the analysis did not find every generated unit");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_AnalyzeDirectory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pasdeps::bench

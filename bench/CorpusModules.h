@@ -1,0 +1,15 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+#include "bench/CorpusModel.h"
+
+#include <memory>
+#include <vector>
+
+namespace pasdeps::bench {
+
+// The module list the analysis would give for the generated units, built in
+// memory without files: one module per unit with its two clauses, no groups.
+std::unique_ptr<TModuleList> ModulesFromCorpus(const std::vector<UnitSpec>& units);
+
+}  // namespace pasdeps::bench

@@ -1,0 +1,51 @@
+// pasdeps-gencorpus: writes a reproducible folder of generated Pascal units
+// for the benchmarks.
+#include "bench/CorpusModel.h"
+#include "bench/UnitSourceWriter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pasdeps-gencorpus OUTPUT-FOLDER UNITS NAMES-PER-CLAUSE SEED\n"
+    "Writes UNITS generated units below OUTPUT-FOLDER, each naming NAMES-PER-CLAUSE\n"
+    "units in each of its two uses clauses. The same arguments give the same files.\n";
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    pasdeps::bench::CorpusParameters parameters;
+    if (argc != 5 || !ParseNumber(argv[2], parameters.unitCount) ||
+        !ParseNumber(argv[3], parameters.namesPerClause) || !ParseNumber(argv[4], parameters.seed)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try {
+        const std::filesystem::path root(argv[1]);
+        if (std::filesystem::exists(root) && !std::filesystem::is_empty(root)) {
+            std::fprintf(stderr, "pasdeps-gencorpus: %s exists and is not empty\n", argv[1]);
+            return 2;
+        }
+        const auto units = pasdeps::bench::GenerateCorpusModel(parameters);
+        pasdeps::bench::WriteCorpus(root, units, parameters.seed);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pasdeps-gencorpus: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

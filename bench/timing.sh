@@ -1,0 +1,37 @@
+# Shared helpers of the bench scripts: timing a command, reading its peak
+# memory, and medians. Sourced, not run.
+
+# run_measured OUTFILE ERRFILE COMMAND...: runs COMMAND with standard output to
+# OUTFILE and standard error to ERRFILE, and sets
+#   MEASURED_STATUS  its exit status,
+#   MEASURED_MS      its wall time in milliseconds (3 decimals),
+#   MEASURED_RSS_KB  its peak resident memory in KiB (GNU time's %M).
+# GNU time wraps every command, so its small cost falls on both sides alike.
+run_measured() {
+  local out=$1 err=$2
+  shift 2
+  local rssfile start end
+  rssfile=$(mktemp)
+  start=$(date +%s%N)
+  /usr/bin/time -q -f '%M' -o "$rssfile" "$@" >"$out" 2>"$err" && MEASURED_STATUS=0 || MEASURED_STATUS=$?
+  end=$(date +%s%N)
+  MEASURED_MS=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e6 }')
+  MEASURED_RSS_KB=$(tail -n 1 "$rssfile")
+  rm -f "$rssfile"
+}
+
+# median NUMBERS...: the median (mean of the middle two for an even count).
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# max NUMBERS...
+max() {
+  printf '%s\n' "$@" | sort -g | tail -n 1
+}
+
+# mib KIB: KiB as MiB with one decimal.
+mib() {
+  awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+}
