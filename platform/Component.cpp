@@ -1,8 +1,8 @@
 #include "platform/Component.h"
 
-#include "platform/Errors.h"
-
 #include <algorithm>
+
+#include "platform/Errors.h"
 
 namespace pasdeps {
 
@@ -43,13 +43,15 @@ void TComponent::Adopt(TComponentPtr<TComponent> component) {
 }
 
 TComponentPtr<TComponent> TComponent::RemoveComponent(TComponent* component) {
-    const auto found = std::find_if(components_.begin(), components_.end(),
-                                    [component](const auto& owned) { return owned.get() == component; });
+    const auto found =
+        std::find_if(components_.begin(), components_.end(),
+                     [component](const auto& owned) { return owned.get() == component; });
     if (found == components_.end()) return nullptr;
     Notification(component, TOperation::opRemove);
     // The notice may have changed the list: look the component up again.
-    const auto still = std::find_if(components_.begin(), components_.end(),
-                                    [component](const auto& owned) { return owned.get() == component; });
+    const auto still =
+        std::find_if(components_.begin(), components_.end(),
+                     [component](const auto& owned) { return owned.get() == component; });
     if (still == components_.end()) return nullptr;
     TComponentPtr<TComponent> removed = std::move(*still);
     components_.erase(still);

@@ -1,18 +1,19 @@
 #include "platform/IniFile.h"
 
-#include "platform/FileRoutines.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
+
+#include "platform/FileRoutines.h"
 
 namespace pasdeps {
 
@@ -83,8 +84,8 @@ ParsedLine Parse(std::string_view text) {
     } else if (trimmed.front() == '[') {
         const std::size_t close = trimmed.find(']');
         parsed.kind = LineKind::Section;
-        parsed.name = Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                            : close - 1));
+        parsed.name = Trim(trimmed.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
         parsed.kind = LineKind::Key;
         parsed.name = Trim(trimmed.substr(0, equals));
@@ -104,7 +105,8 @@ std::vector<Line> SplitLines(const std::string& content) {
         }
         std::size_t textEnd = lf;
         if (textEnd > start && content[textEnd - 1] == '\r') --textEnd;
-        lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, lf + 1 - textEnd)});
+        lines.push_back(
+            {content.substr(start, textEnd - start), content.substr(textEnd, lf + 1 - textEnd)});
         start = lf + 1;
     }
     return lines;
@@ -262,7 +264,8 @@ void ReplaceFile(const std::string& path, const std::string& content) {
     struct stat fileStatus {};
     const bool exists = ::stat(target.c_str(), &fileStatus) == 0;
     if (exists && !S_ISREG(fileStatus.st_mode)) throw EIniFileError(path, "Not a regular file");
-    if (exists && !HasWriteBit(fileStatus.st_mode)) throw EIniFileError(path, "The file is read-only");
+    if (exists && !HasWriteBit(fileStatus.st_mode))
+        throw EIniFileError(path, "The file is read-only");
 
     TemporaryFile temporary(folder, ExtractFileName(target));
     if (!temporary.IsOpen()) throw EIniFileError(path, SystemErrorText(errno));

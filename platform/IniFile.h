@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Errors.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/Errors.h"
 
 namespace pasdeps {
 

@@ -123,7 +123,8 @@ void TSimpleSettingsManager::Save() noexcept {
         TIniFile ini(fileName_);
         for (int i = 0; i < settings_.Count(); ++i) {
             const TSetting* setting = settings_.Items(i);
-            if (setting->Modified) ini.WriteString(setting->Section, setting->Ident, setting->Value());
+            if (setting->Modified)
+                ini.WriteString(setting->Section, setting->Ident, setting->Value());
         }
     } catch (...) {
         // Saving runs at program end, where nobody could act on an error:
@@ -164,8 +165,6 @@ TSimpleSettingsManager* SettingsManager() {
     return manager.get();
 }
 
-void ReleaseSettingsManager() noexcept {
-    ProcessManager().reset();
-}
+void ReleaseSettingsManager() noexcept { ProcessManager().reset(); }
 
 }  // namespace pasdeps

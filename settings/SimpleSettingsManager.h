@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/LiveObjects.h"
-#include "platform/ObjectList.h"
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/Component.h"
+#include "platform/LiveObjects.h"
+#include "platform/ObjectList.h"
 
 namespace pasdeps {
 
@@ -119,8 +119,7 @@ public:
 
     // GetSetting with an empty default, then the setting's SetValue. Writes
     // nothing to the file.
-    void SetValue(const std::string& section, const std::string& ident,
-                  const std::string& value);
+    void SetValue(const std::string& section, const std::string& ident, const std::string& value);
 
     // Makes a setting that the file lacks. Subclasses may return their own kind.
     virtual std::unique_ptr<TSetting> CreateSetting(const std::string& section,
