@@ -75,6 +75,10 @@ private:
 };
 
 // Yields the path of a settings file: a root folder plus a bare file name.
+//
+// Hold a composer through TComponentPtr (MakeComponent): its release then
+// tells a manager that uses it while the composer is still whole, and the
+// manager keeps the composed path and forgets the composer.
 class TCustomFileNameComposer : public TComponent {
 public:
     // The bare file name, e.g. "Settings.ini". Empty at creation.
