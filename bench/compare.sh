@@ -20,27 +20,18 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${PASDEPS_COMPARE_RUNS:-7}
 build=${PASDEPS_COMPARE_BUILD:-/tmp/pasdeps-compare-build}
 corpora=${PASDEPS_CORPUS_DIR:-/tmp/pasdeps-corpus}
-jobs=${PASDEPS_JOBS:-2}
 fpcsrc=/usr/share/fpcsrc
 generated_units=50000
 names_per_clause=8
 seed=1
 
-# shellcheck source=bench/timing.sh
-source "$repo/bench/timing.sh"
+# shellcheck source=bench/script-helpers.sh
+source "$repo/bench/script-helpers.sh"
 
 PASDEPS_BENCH=1 "$repo/scripts/setup.sh"
 
 echo "== building pasdeps-cli and pasdeps-gencorpus (Release) in $build"
-# The build's messages go to a log that is shown only when the build fails.
-build_log=$(mktemp)
-if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPASDEPS_BUILD_BENCH=ON \
-         -DPASDEPS_BUILD_GUI=OFF -DBUILD_TESTING=OFF &&
-       cmake --build "$build" -j"$jobs" --target pasdeps-cli pasdeps-gencorpus; } >"$build_log" 2>&1; then
-  cat "$build_log" >&2
-  exit 1
-fi
-rm -f "$build_log"
+build_release "$build" pasdeps-cli pasdeps-gencorpus
 cli=$build/cli/pasdeps-cli
 gencorpus=$build/bench/pasdeps-gencorpus
 

@@ -1,11 +1,30 @@
-# Shared helpers of the bench scripts: timing a command, reading its peak
-# memory, and medians. Sourced, not run.
+# Shared helpers of the bench scripts: building the command line, timing a
+# command, reading its peak memory, and medians. Sourced, not run.
+
+# build_release BUILD-FOLDER TARGET...: configures a Release build of the
+# repository without the window and builds the targets. The build's messages
+# go to a log that is shown only when the build fails.
+build_release() {
+  local build=$1
+  shift
+  local log
+  log=$(mktemp)
+  if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPASDEPS_BUILD_BENCH=ON \
+           -DPASDEPS_BUILD_GUI=OFF -DBUILD_TESTING=OFF &&
+         cmake --build "$build" -j"${PASDEPS_JOBS:-2}" --target "$@"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
 
 # run_measured OUTFILE ERRFILE COMMAND...: runs COMMAND with standard output to
 # OUTFILE and standard error to ERRFILE, and sets
 #   MEASURED_STATUS  its exit status,
 #   MEASURED_MS      its wall time in milliseconds (3 decimals),
-#   MEASURED_RSS_KB  its peak resident memory in KiB (GNU time's %M).
+#   MEASURED_RSS_KB  its peak resident memory in KiB (GNU time's %M; it
+#                    covers the command's children too).
 # GNU time wraps every command, so its small cost falls on both sides alike.
 run_measured() {
   local out=$1 err=$2
