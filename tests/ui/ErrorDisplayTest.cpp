@@ -1,0 +1,105 @@
+#include "platform/Errors.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/LeakReport.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace pasdeps::testing {
+namespace {
+
+struct TitleCase {
+    std::string name;
+    std::string path;
+    QString title;
+};
+
+class ApplicationTitleRule : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleRule, CutsAtTheFirstFullStopAndLowersTheRest) {
+    EXPECT_EQ(ApplicationTitle(GetParam().path), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplicationTitleRule,
+    ::testing::Values(TitleCase{"UpperCaseWithTwoDots", "/opt/TOOL.V2.EXE", "Tool"},
+                      TitleCase{"PlainName", "/usr/bin/pasdeps", "pasdeps"},
+                      TitleCase{"FirstLetterKeptAsItIs", "/x/PasDeps", "Pasdeps"},
+                      TitleCase{"LeadingDotGivesNothing", "/x/.hidden", ""},
+                      TitleCase{"FolderDotsDoNotCount", "/a.b/Run", "Run"},
+                      TitleCase{"NonAsciiLowered", "/x/\xD0\x90\xD0\x91\xD0\x92.bin",
+                                QStringLiteral("Абв")}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
+struct FullStopCase {
+    std::string name;
+    QString message;
+    QString shown;
+};
+
+class FullStopRule : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(FullStopRule, AppendsAFullStopAfterCharactersAboveIt) {
+    EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullStopRule,
+    ::testing::Values(FullStopCase{"Letter", "No such file", "No such file."},
+                      FullStopCase{"Digit", "Code 5", "Code 5."},
+                      FullStopCase{"Slash", "in /tmp/", "in /tmp/."},
+                      FullStopCase{"FullStop", "Done.", "Done."},
+                      FullStopCase{"Parenthesis", "bounds (3)", "bounds (3)"},
+                      FullStopCase{"Exclamation", "Stop!", "Stop!"},
+                      FullStopCase{"Hyphen", "a -", "a -"},
+                      FullStopCase{"Blank", "ends in ", "ends in "},
+                      FullStopCase{"Empty", "", ""},
+                      FullStopCase{"Cyrillic", QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")}),
+    [](const ::testing::TestParamInfo<FullStopCase>& info) { return info.param.name; });
+
+class ErrorDisplayRun : public ::testing::Test {
+protected:
+    std::vector<MessageBoxContent> boxes_;
+    ErrorDisplay display_{"Pasdeps", [this](QWidget*, const MessageBoxContent& content) {
+                              boxes_.push_back(content);
+                          }};
+};
+
+TEST_F(ErrorDisplayRun, ShowsAnErrorThatLeavesTheHandlerAndGoesOn) {
+    display_.Run(nullptr, [] { throw EFOpenError("/src/x.pas", "Is a directory"); });
+    display_.Run(nullptr, [] { throw std::runtime_error("plain"); });
+    display_.Run(nullptr, [] {});
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].title, "Pasdeps");
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes_[0].text, "Cannot open file \"/src/x.pas\". Is a directory.");
+    EXPECT_EQ(boxes_[1].text, "plain.");
+}
+
+TEST(LeakReport, NothingWhenEveryObjectIsReleased) {
+    EXPECT_FALSE(LeakReportText(LiveCounts{}).has_value());
+}
+
+TEST(LeakReport, ListsTheKindsLeftWithTheirCounts) {
+    LiveCounts counts{};
+    counts[static_cast<std::size_t>(live::Kind::Module)] = 3;
+    counts[static_cast<std::size_t>(live::Kind::SettingsManager)] = 1;
+    const std::optional<QString> text = LeakReportText(counts);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->startsWith("An unexpected memory leak has occurred. "
+                                 "The unexpected small block leaks are:\n\n"))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TModule x 3")))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(
+        QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TSimpleSettingsManager x 1")))
+        << text->toStdString();
+    EXPECT_FALSE(text->contains("TSetting x")) << text->toStdString();
+}
+
+}  // namespace
+}  // namespace pasdeps::testing

@@ -1,0 +1,357 @@
+#include "platform/FileRoutines.h"
+#include "support/TempFolder.h"
+#include "ui/LeakReport.h"
+#include "ui/MainForm.h"
+#include "UiTestHelpers.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pasdeps::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The window against the real settings store, whose file lies beside this
+// test's executable; the boxes are stubs that record what they were asked.
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseSettingsManager();
+        fs::remove(settingsFile_);
+        ReportMemoryLeaksOnShutdown = false;
+    }
+
+    void TearDown() override {
+        form_.reset();
+        ReleaseSettingsManager();
+        fs::remove(settingsFile_);
+        EXPECT_FALSE(LeakReportText(CurrentLiveCounts()).has_value())
+            << LeakReportText(CurrentLiveCounts())->toStdString();
+    }
+
+    // Starts the window; the manager exists before it so that its change
+    // events can be counted from the start.
+    TForm1& Start() {
+        SettingsManager()->SetOnSettingChange(
+            [this](TObject*, TSetting* setting) { changes_.push_back(setting->Value()); });
+        TFormServices services;
+        services.applicationTitle = "Pasdeps";
+        services.showMessageBox = [this](QWidget* owner, const MessageBoxContent& content) {
+            boxOwners_.push_back(owner);
+            boxes_.push_back(content);
+        };
+        services.pickFolder = [this](QWidget*, const QString& prompt, const QString& start) {
+            prompts_.push_back(prompt);
+            pickerStarts_.push_back(start);
+            return pickerAnswer_;
+        };
+        form_ = std::make_unique<TForm1>(std::move(services));
+        return *form_;
+    }
+
+    // Ends the run as the program does: window, then settings manager.
+    void Exit() {
+        form_.reset();
+        ReleaseSettingsManager();
+    }
+
+    void Analyse(const std::string& folder) {
+        form_->DirectoryEdit->setText(QString::fromStdString(folder));
+        form_->BitBtn1->click();
+    }
+
+    std::string Tree() const { return SortedTreeText(*form_->TreeView1); }
+
+    const fs::path settingsFile_ = fs::path(ExtractFileDir(ExecutablePath())) / "Settings.ini";
+    std::unique_ptr<TForm1> form_;
+    std::vector<std::string> changes_;
+    std::vector<MessageBoxContent> boxes_;
+    std::vector<QWidget*> boxOwners_;
+    std::vector<QString> prompts_;
+    std::vector<QString> pickerStarts_;
+    std::optional<QString> pickerAnswer_;
+};
+
+// Units whose order in the tree is the listing order of the file system: the
+// expected trees are compared unit by unit, sorted.
+void WriteMutualFixture(const TempFolder& folder) {
+    folder.Write("A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n");
+    // The first clause of a unit counts as its interface clause, wherever it stands.
+    folder.Write("sub/B.pas", "unit B;\ninterface\nuses SysUtils;\nimplementation\nuses A;\nend.\n");
+    folder.Write("C.pas", "unit C;\ninterface\nuses Z;\nimplementation\nend.\n");
+}
+
+constexpr const char* kMutualTree =
+    "A (open)\n  Interface\n    B\n  Implimentation\n  Used by\n    B\n  Bidirection (open)\n    B\n"
+    "B (open)\n  Interface\n    SysUtils\n  Implimentation\n    A\n  Used by\n    A\n  Bidirection (open)\n    A\n"
+    "C\n  Interface\n    Z\n  Implimentation\n  Used by\n  Bidirection\n";
+
+struct StartCase {
+    std::string name;
+    std::optional<std::string> fileBefore;  // none: no settings file
+    QString editText;
+    std::string fileAfter;  // after closing without touching anything
+};
+
+class MainFormStart : public MainFormTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(MainFormStart, FillsTheEditAndReportsNoChange) {
+    const StartCase& c = GetParam();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    if (c.fileBefore) {
+        std::ofstream(settingsFile_, std::ios::binary) << *c.fileBefore;
+        fs::last_write_time(settingsFile_, old);
+    }
+    TForm1& form = Start();
+    EXPECT_EQ(form.DirectoryEdit->text(), c.editText);
+    EXPECT_TRUE(changes_.empty());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(ReportMemoryLeaksOnShutdown);
+    EXPECT_EQ(form.TreeView1->Model().NodeCount(), 0u);
+    Exit();
+    EXPECT_EQ(ReadFile(settingsFile_), c.fileAfter);
+    if (c.fileBefore) {
+        EXPECT_EQ(fs::last_write_time(settingsFile_), old) << "a value read and kept is not written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainFormStart,
+    ::testing::Values(
+        StartCase{"WithoutSettingsFile", std::nullopt, "", "[Dirs]\r\nLastDir=\r\n"},
+        StartCase{"WithRememberedFolder", "[Dirs]\r\nLastDir=/no/such/folder\r\n",
+                  "/no/such/folder", "[Dirs]\r\nLastDir=/no/such/folder\r\n"},
+        StartCase{"WithEmptyValue", "[Dirs]\r\nLastDir=\r\n", "", "[Dirs]\r\nLastDir=\r\n"},
+        // Windows-1251 bytes are shown one character per byte and kept.
+        StartCase{"WithBytesThatAreNotUtf8", "[Dirs]\r\nLastDir=/\xCF\xE0\xEF\xEA\xE0\r\n",
+                  QString::fromLatin1("/\xCF\xE0\xEF\xEA\xE0"),
+                  "[Dirs]\r\nLastDir=/\xCF\xE0\xEF\xEA\xE0\r\n"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+TEST_F(MainFormTest, TypingStoresEveryTextAndOnlyTheLastReachesTheFile) {
+    TForm1& form = Start();
+    QTest::keyClicks(form.DirectoryEdit, "/tm");
+    EXPECT_EQ(changes_, (std::vector<std::string>{"/", "/t", "/tm"}));
+    EXPECT_FALSE(fs::exists(settingsFile_)) << "nothing is written before the end";
+    form.DirectoryEdit->setText("/tm");  // the same text again: no change
+    QTest::keyClick(form.DirectoryEdit, Qt::Key_Backspace);
+    form.DirectoryEdit->setText(QStringLiteral("/Папка"));
+    EXPECT_EQ(changes_, (std::vector<std::string>{"/", "/t", "/tm", "/t", "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"}));
+    Exit();
+    EXPECT_EQ(ReadFile(settingsFile_), "[Dirs]\r\nLastDir=/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\n");
+}
+
+TEST_F(MainFormTest, ClearingTheEditStoresAnEmptyFolder) {
+    std::ofstream(settingsFile_, std::ios::binary) << "[Dirs]\r\nLastDir=/x\r\n";
+    TForm1& form = Start();
+    form.DirectoryEdit->clear();
+    Exit();
+    EXPECT_EQ(ReadFile(settingsFile_), "[Dirs]\r\nLastDir=\r\n");
+}
+
+TEST_F(MainFormTest, AnalyseShowsTheTreeWithTheMutualUnitsOpen) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    Analyse(folder.Str());
+    EXPECT_EQ(Tree(), kMutualTree);
+    EXPECT_TRUE(boxes_.empty());
+    // Four children per unit; the "Used by" node is never opened.
+    const ResultTreeModel& model = form.TreeView1->Model();
+    for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(ResultTreeModel::kRoot); ++row) {
+        const auto unit = model.Child(ResultTreeModel::kRoot, row);
+        ASSERT_EQ(model.ChildCount(unit), 4u);
+        EXPECT_FALSE(form.TreeView1->IsExpanded(model.Child(unit, 2)));
+    }
+}
+
+TEST_F(MainFormTest, AnalyseWithARelativeFolderUsesTheCurrentFolder) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    Start();
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.Path().parent_path());
+    Analyse(folder.Path().filename().string());
+    fs::current_path(previous);
+    EXPECT_EQ(Tree(), kMutualTree);
+}
+
+TEST_F(MainFormTest, AnalyseWithoutAnExistingFolderChangesNothing) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    Start();
+    Analyse(folder.Str());
+    const std::string firstTree = Tree();
+    for (const std::string& text : {std::string(), folder.Str() + "/missing",
+                                   (folder.Path() / "A.pas").string()}) {
+        SCOPED_TRACE(text);
+        Analyse(text);
+        EXPECT_EQ(Tree(), firstTree);
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(MainFormTest, AFolderWithoutUnitsEmptiesTheTree) {
+    TempFolder units, empty;
+    WriteMutualFixture(units);
+    Start();
+    Analyse(units.Str());
+    Analyse(empty.Str());
+    EXPECT_EQ(Tree(), "");
+}
+
+TEST_F(MainFormTest, AnUnreadableUnitGivesOneErrorBoxAndKeepsTheTree) {
+    TempFolder good, bad;
+    WriteMutualFixture(good);
+    bad.Write("A.pas", "unit A;\n");
+    bad.MakeFolder("x.pas");  // a folder cannot be read as a file, not even by root
+    TForm1& form = Start();
+    Analyse(good.Str());
+    Analyse(bad.Str());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Pasdeps");
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes_[0].text,
+              QString::fromStdString("Cannot open file \"" + (bad.Path() / "x.pas").string() +
+                                     "\". Is a directory."));
+    EXPECT_EQ(boxOwners_[0], &form);
+    EXPECT_EQ(Tree(), kMutualTree);
+    EXPECT_EQ(changes_.back(), bad.Str()) << "the setting keeps the edit's text";
+    // TearDown checks that nothing of the failed analysis is left alive.
+}
+
+struct BrowseCase {
+    std::string name;
+    enum class Edit { ExistingFolder, MissingFolder, Empty } edit;
+    enum class Answer { OtherFolder, SameFolder, Cancel } answer;
+};
+
+class MainFormBrowse : public MainFormTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(MainFormBrowse, PutsTheChosenFolderIntoTheEdit) {
+    const BrowseCase& c = GetParam();
+    TempFolder existing, other;
+    QString editText;
+    switch (c.edit) {
+    case BrowseCase::Edit::ExistingFolder: editText = QString::fromStdString(existing.Str()); break;
+    case BrowseCase::Edit::MissingFolder: editText = QString::fromStdString(existing.Str() + "/gone"); break;
+    case BrowseCase::Edit::Empty: break;
+    }
+    switch (c.answer) {
+    case BrowseCase::Answer::OtherFolder: pickerAnswer_ = QString::fromStdString(other.Str()); break;
+    case BrowseCase::Answer::SameFolder: pickerAnswer_ = editText; break;
+    case BrowseCase::Answer::Cancel: pickerAnswer_ = std::nullopt; break;
+    }
+    TForm1& form = Start();
+    form.DirectoryEdit->setText(editText);
+    const std::size_t changesBefore = changes_.size();
+
+    form.BitBtn2->click();
+
+    ASSERT_EQ(pickerStarts_.size(), 1u);
+    EXPECT_EQ(prompts_[0], QStringLiteral("Выбор папки"));
+    const bool preselect = c.edit == BrowseCase::Edit::ExistingFolder;
+    EXPECT_EQ(pickerStarts_[0], preselect ? editText : QString());
+    const QString expected = c.answer == BrowseCase::Answer::OtherFolder ? *pickerAnswer_ : editText;
+    EXPECT_EQ(form.DirectoryEdit->text(), expected);
+    const std::size_t newChanges = c.answer == BrowseCase::Answer::OtherFolder ? 1 : 0;
+    EXPECT_EQ(changes_.size() - changesBefore, newChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainFormBrowse,
+    ::testing::Values(
+        BrowseCase{"ChooseAnother", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::OtherFolder},
+        BrowseCase{"ChooseTheSame", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::SameFolder},
+        BrowseCase{"Cancel", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::Cancel},
+        BrowseCase{"MissingFolderPreselectsNothing", BrowseCase::Edit::MissingFolder,
+                   BrowseCase::Answer::OtherFolder},
+        BrowseCase{"CancelKeepsAMissingFolder", BrowseCase::Edit::MissingFolder,
+                   BrowseCase::Answer::Cancel},
+        BrowseCase{"EmptyEdit", BrowseCase::Edit::Empty, BrowseCase::Answer::OtherFolder}),
+    [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
+
+struct GeometryCase {
+    const char* control;
+    QRect atStart;
+    QRect afterGrowingBy100x50;
+};
+
+TEST_F(MainFormTest, LayoutAtStartAndAfterAResize) {
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.centralWidget()->size(), QSize(465, 441));
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.TreeView1->font().pixelSize(), 11);
+    EXPECT_EQ(form.TreeView1->indentation(), 19);
+    EXPECT_TRUE(form.TreeView1->rootIsDecorated());
+    EXPECT_TRUE(form.TreeView1->uniformRowHeights());
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Папка:"));
+    EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("Проанализоровать"));
+    EXPECT_EQ(form.BitBtn2->text(), "...");
+    EXPECT_EQ(form.N1->title(), QStringLiteral("Файл"));
+    EXPECT_EQ(form.N2->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(form.MainMenu1->actions(), QList<QAction*>{form.N1->menuAction()});
+    EXPECT_EQ(QApplication::focusWidget(), form.DirectoryEdit);
+
+    const std::vector<GeometryCase> controls = {
+        {"DirectoryEdit", {8, 24, 417, 21}, {8, 24, 517, 21}},
+        {"BitBtn1", {8, 56, 129, 25}, {8, 56, 129, 25}},
+        {"TreeView1", {8, 96, 449, 337}, {8, 96, 549, 387}},
+        {"BitBtn2", {432, 24, 25, 21}, {532, 24, 25, 21}},
+    };
+    const QPoint labelAt(8, 8);
+    for (const GeometryCase& c : controls)
+        EXPECT_EQ(form.findChild<QWidget*>(c.control)->geometry(), c.atStart) << c.control;
+    EXPECT_EQ(form.Label1->pos(), labelAt);
+
+    form.resize(form.size() + QSize(100, 50));
+    QApplication::processEvents();
+    EXPECT_EQ(form.centralWidget()->size(), QSize(565, 491));
+    for (const GeometryCase& c : controls)
+        EXPECT_EQ(form.findChild<QWidget*>(c.control)->geometry(), c.afterGrowingBy100x50) << c.control;
+    EXPECT_EQ(form.Label1->pos(), labelAt);
+}
+
+TEST_F(MainFormTest, EnterAndEscapeRunNothing) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    pickerAnswer_ = QString::fromStdString(folder.Str());
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.DirectoryEdit->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(form.DirectoryEdit, key);
+    EXPECT_EQ(form.TreeView1->Model().NodeCount(), 0u);
+    EXPECT_TRUE(pickerStarts_.empty());
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainFormTest, ExitClosesTheWindow) {
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.N2->trigger();
+    EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace pasdeps::testing

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+#include "ui/ResultTreeView.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pasdeps::testing {
+
+// A unit written as name (interface clause / implementation clause).
+struct UnitRow {
+    std::string name;
+    std::vector<std::string> interfaceUses;
+    std::vector<std::string> implementationUses;
+};
+
+inline void AddNames(TModuleList& list, const std::vector<std::string>& names) {
+    for (const auto& name : names) list.Add(std::make_unique<TModule>(name));
+}
+
+inline std::unique_ptr<TModuleList> MakeUnits(const std::vector<UnitRow>& rows) {
+    auto list = std::make_unique<TModuleList>();
+    for (const auto& row : rows) {
+        auto module = std::make_unique<TModule>(row.name);
+        AddNames(module->InterfaceUses, row.interfaceUses);
+        AddNames(module->ImplementationUses, row.implementationUses);
+        list->Add(std::move(module));
+    }
+    return list;
+}
+
+// Appends a group with the given caption and entries to the module.
+inline void AddGroup(TModule& module, const std::string& caption,
+                     const std::vector<std::string>& entries) {
+    auto group = std::make_unique<TModuleList>();
+    group->Caption = caption;
+    AddNames(*group, entries);
+    module.Groups.Add(std::move(group));
+}
+
+namespace detail {
+inline void AppendNode(const ResultTreeView& view, ResultTreeModel::NodeId node, int depth,
+                       std::string& out) {
+    const ResultTreeModel& model = view.Model();
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += model.data(model.IndexOf(node)).toString().toStdString();
+    if (view.IsExpanded(node)) out += " (open)";
+    out += '\n';
+    for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(node); ++row)
+        AppendNode(view, model.Child(node, row), depth + 1, out);
+}
+}  // namespace detail
+
+// One text block per top-level node: the node and everything below it as
+// indented lines, two blanks per level, " (open)" after an open node.
+inline std::vector<std::string> TreeBlocks(const ResultTreeView& view) {
+    std::vector<std::string> blocks;
+    const ResultTreeModel& model = view.Model();
+    for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(ResultTreeModel::kRoot); ++row) {
+        std::string block;
+        detail::AppendNode(view, model.Child(ResultTreeModel::kRoot, row), 0, block);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+inline std::string TreeText(const ResultTreeView& view) {
+    std::string text;
+    for (const auto& block : TreeBlocks(view)) text += block;
+    return text;
+}
+
+// The same with the top-level blocks sorted, for trees whose unit order is the
+// file system's listing order.
+inline std::string SortedTreeText(const ResultTreeView& view) {
+    std::vector<std::string> blocks = TreeBlocks(view);
+    std::sort(blocks.begin(), blocks.end());
+    std::string text;
+    for (const auto& block : blocks) text += block;
+    return text;
+}
+
+}  // namespace pasdeps::testing

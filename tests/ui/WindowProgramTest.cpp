@@ -1,0 +1,107 @@
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pasdeps::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// True once the process has its own handler for SIGTERM, which the window
+// program installs when its window exists.
+bool CatchesTerm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (SIGTERM - 1)) & 1U;
+    }
+    return false;
+}
+
+// The whole program, copied into a folder of its own so that its settings
+// file lands there, started without arguments and closed the way the end of
+// a desktop session closes it.
+class WindowProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy_file(PASDEPS_WINDOW_PROGRAM, program_); }
+
+    struct Outcome {
+        int exitCode = -1;
+        std::string errorOutput;
+    };
+
+    Outcome RunAndClose() {
+        const fs::path errors = folder_.Path() / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string path = program_.string();
+        char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << path;
+            return {};
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!CatchesTerm(pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.errorOutput = ReadFile(errors);
+        return outcome;
+    }
+
+    TempFolder folder_;
+    const fs::path program_ = folder_.Path() / "pasdeps";
+    const fs::path settings_ = folder_.Path() / "Settings.ini";
+};
+
+TEST_F(WindowProgramRun, FirstRunWritesTheSettingsFileBesideTheProgram) {
+    const Outcome outcome = RunAndClose();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
+    EXPECT_EQ(ReadFile(settings_), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(outcome.errorOutput.find("Unexpected Memory Leak"), std::string::npos)
+        << outcome.errorOutput;
+}
+
+TEST_F(WindowProgramRun, ARememberedFolderIsShownAndNotWrittenBack) {
+    std::ofstream(settings_, std::ios::binary) << "[Dirs]\r\nLastDir=/elsewhere\r\n";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(settings_, old);
+    const Outcome outcome = RunAndClose();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
+    EXPECT_EQ(fs::last_write_time(settings_), old);
+    EXPECT_EQ(ReadFile(settings_), "[Dirs]\r\nLastDir=/elsewhere\r\n");
+}
+
+}  // namespace
+}  // namespace pasdeps::testing

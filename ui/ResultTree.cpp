@@ -1,0 +1,117 @@
+#include "ui/ResultTree.h"
+
+#include "analysis/CrossReferences.h"
+
+#include <utility>
+#include <vector>
+
+namespace pasdeps {
+namespace {
+
+using NodeId = ResultTreeModel::NodeId;
+
+// A node to open once the tree is shown to the view.
+struct PendingOpen {
+    NodeId node;
+    bool recursive;
+};
+
+std::size_t NamesLength(const TModuleList& list) {
+    std::size_t bytes = 0;
+    for (const auto& entry : list) bytes += entry->Name.size();
+    return bytes;
+}
+
+// The exact number of nodes and of text bytes a fill will add, so that the
+// arrays are allocated once.
+std::pair<std::size_t, std::size_t> Measure(const TModuleList& modules) {
+    std::size_t nodes = 0;
+    std::size_t bytes = kInterfaceLabel.size() + kImplementationLabel.size();
+    for (const auto& module : modules) {
+        nodes += 3 + module->InterfaceUses.Count() + module->ImplementationUses.Count();
+        bytes += module->Name.size() + NamesLength(module->InterfaceUses) +
+                 NamesLength(module->ImplementationUses);
+        for (const auto& group : module->Groups) {
+            nodes += 1 + group->Count();
+            bytes += group->Caption.size() + NamesLength(*group);
+        }
+    }
+    return {nodes, bytes};
+}
+
+// Captions recur for every unit; each distinct one is stored once per fill.
+class CaptionTexts {
+public:
+    explicit CaptionTexts(ResultTreeModel::Rebuild& rebuild) : rebuild_(rebuild) {}
+
+    ResultTreeModel::TextRef For(const std::string& caption) {
+        for (const auto& [text, ref] : known_)
+            if (*text == caption) return ref;
+        const ResultTreeModel::TextRef ref = rebuild_.AddText(caption);
+        known_.emplace_back(&caption, ref);
+        return ref;
+    }
+
+private:
+    ResultTreeModel::Rebuild& rebuild_;
+    // The caption strings live in the list, which outlives the fill.
+    std::vector<std::pair<const std::string*, ResultTreeModel::TextRef>> known_;
+};
+
+void AddEntries(ResultTreeModel::Rebuild& rebuild, NodeId parent, const TModuleList& entries) {
+    for (const auto& entry : entries) rebuild.AddChild(parent, entry->Name);
+}
+
+void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<PendingOpen>& opens) {
+    ResultTreeModel::Rebuild rebuild(model);
+    const auto [nodes, bytes] = Measure(modules);
+    rebuild.Reserve(nodes, bytes);
+    const ResultTreeModel::TextRef interfaceText = rebuild.AddText(kInterfaceLabel);
+    const ResultTreeModel::TextRef implementationText = rebuild.AddText(kImplementationLabel);
+    CaptionTexts captions(rebuild);
+    std::vector<NodeId> groupNodes;
+
+    // A node's children have to be consecutive, so each unit is laid out level
+    // by level: the unit, its clause and group nodes, then their entries.
+    for (const auto& module : modules) {
+        const NodeId unit = rebuild.AddChild(ResultTreeModel::kRoot, module->Name);
+        const NodeId interfaceNode = rebuild.AddChild(unit, interfaceText);
+        const NodeId implementationNode = rebuild.AddChild(unit, implementationText);
+        groupNodes.clear();
+        for (const auto& group : module->Groups)
+            groupNodes.push_back(rebuild.AddChild(unit, captions.For(group->Caption)));
+
+        AddEntries(rebuild, interfaceNode, module->InterfaceUses);
+        AddEntries(rebuild, implementationNode, module->ImplementationUses);
+        for (int g = 0; g < module->Groups.Count(); ++g) {
+            const TModuleList& group = *module->Groups.Items(g);
+            AddEntries(rebuild, groupNodes[static_cast<std::size_t>(g)], group);
+            if (group.Caption == kBidirectionCaption && group.Count() > 0) {
+                opens.push_back({unit, false});
+                opens.push_back({groupNodes[static_cast<std::size_t>(g)], true});
+            }
+        }
+    }
+}
+
+void Open(ResultTreeView& view, const std::vector<PendingOpen>& opens) {
+    for (const PendingOpen& open : opens) view.Expand(open.node, open.recursive);
+}
+
+}  // namespace
+
+void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
+                     const QModelIndex& parentNode) {
+    if (treeView == nullptr || modules == nullptr || parentNode.isValid()) return;
+    std::vector<PendingOpen> opens;
+    try {
+        Fill(treeView->Model(), *modules, opens);
+    } catch (...) {
+        // The nodes added so far stay, and so do the openings among them.
+        Open(*treeView, opens);
+        throw;
+    }
+    Open(*treeView, opens);
+}
+
+}  // namespace pasdeps

@@ -1,0 +1,175 @@
+#include "ui/ResultTreeModel.h"
+
+#include "ui/DisplayText.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace pasdeps {
+namespace {
+
+constexpr std::size_t kMaxNodes = ResultTreeModel::kRoot;  // kRoot itself is no node
+constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
+// Rows are ints for the views.
+constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+[[noreturn]] void RefuseInsertion() { throw EOutOfResources("Unable to insert an item"); }
+
+}  // namespace
+
+ResultTreeModel::ResultTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+ResultTreeModel::Rebuild::Rebuild(ResultTreeModel& model) : model_(model) {
+    model_.beginResetModel();
+    model_.Clear();
+}
+
+ResultTreeModel::Rebuild::~Rebuild() { model_.endResetModel(); }
+
+void ResultTreeModel::Rebuild::Reserve(std::size_t nodes, std::size_t textBytes) {
+    if (nodes > kMaxNodes || textBytes > kMaxArena) RefuseInsertion();
+    model_.nodes_.reserve(nodes);
+    model_.arena_.reserve(textBytes);
+}
+
+ResultTreeModel::TextRef ResultTreeModel::Rebuild::AddText(std::string_view text) {
+    return model_.StoreText(text);
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, std::string_view text) {
+    return model_.Append(parent, model_.StoreText(text));
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, TextRef text) {
+    return model_.Append(parent, text);
+}
+
+void ResultTreeModel::Clear() noexcept {
+    // Assigning empty arrays gives back the memory of a larger earlier tree.
+    nodes_ = {};
+    topLevel_ = {};
+    arena_ = {};
+}
+
+ResultTreeModel::TextRef ResultTreeModel::StoreText(std::string_view text) {
+    if (text.size() > kMaxArena - arena_.size()) RefuseInsertion();
+    const TextRef ref{static_cast<std::uint32_t>(arena_.size()),
+                      static_cast<std::uint32_t>(text.size())};
+    arena_.append(text);
+    return ref;
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Append(NodeId parent, TextRef text) {
+    if (nodes_.size() >= kMaxNodes) RefuseInsertion();
+    const auto id = static_cast<NodeId>(nodes_.size());
+    if (parent == kRoot) {
+        if (topLevel_.size() >= kMaxRows) RefuseInsertion();
+        topLevel_.push_back(id);
+    } else {
+        if (parent >= nodes_.size()) throw std::logic_error("ResultTreeModel: no such parent node");
+        Node& p = nodes_[parent];
+        if (p.childCount == 0) {
+            p.firstChild = id;
+        } else if (p.firstChild + p.childCount != id) {
+            throw std::logic_error("ResultTreeModel: children of a node must be consecutive");
+        }
+        if (p.childCount >= kMaxRows) RefuseInsertion();
+        ++p.childCount;
+    }
+    nodes_.push_back(Node{parent, 0, 0, text});
+    return id;
+}
+
+ResultTreeModel::NodeId ResultTreeModel::ChildCount(NodeId node) const {
+    return node == kRoot ? static_cast<NodeId>(topLevel_.size()) : nodes_.at(node).childCount;
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Child(NodeId parent, NodeId row) const {
+    if (row >= ChildCount(parent)) throw std::out_of_range("ResultTreeModel: no such row");
+    return parent == kRoot ? topLevel_[row] : nodes_[parent].firstChild + row;
+}
+
+std::string_view ResultTreeModel::Text(NodeId node) const {
+    const TextRef text = nodes_.at(node).text;
+    return std::string_view(arena_).substr(text.offset, text.length);
+}
+
+int ResultTreeModel::RowOf(NodeId node) const {
+    const NodeId parent = nodes_[node].parent;
+    if (parent != kRoot) return static_cast<int>(node - nodes_[parent].firstChild);
+    const auto found = std::lower_bound(topLevel_.begin(), topLevel_.end(), node);
+    return static_cast<int>(found - topLevel_.begin());
+}
+
+QModelIndex ResultTreeModel::IndexOf(NodeId node) const {
+    if (node >= nodes_.size()) return {};
+    return createIndex(RowOf(node), 0, static_cast<quintptr>(node));
+}
+
+ResultTreeModel::NodeId ResultTreeModel::NodeOf(const QModelIndex& index) const {
+    return static_cast<NodeId>(index.internalId());
+}
+
+std::size_t ResultTreeModel::MemoryBytes() const noexcept {
+    return nodes_.capacity() * sizeof(Node) + topLevel_.capacity() * sizeof(NodeId) +
+           arena_.capacity();
+}
+
+QModelIndex ResultTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0) return {};
+    const NodeId parentNode = parent.isValid() ? NodeOf(parent) : kRoot;
+    if (parent.isValid() && (parent.model() != this || parent.column() != 0)) return {};
+    if (static_cast<NodeId>(row) >= ChildCount(parentNode)) return {};
+    return createIndex(row, 0, static_cast<quintptr>(Child(parentNode, static_cast<NodeId>(row))));
+}
+
+QModelIndex ResultTreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return {};
+    const NodeId parentNode = nodes_[NodeOf(child)].parent;
+    if (parentNode == kRoot) return {};
+    return createIndex(RowOf(parentNode), 0, static_cast<quintptr>(parentNode));
+}
+
+int ResultTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return static_cast<int>(topLevel_.size());
+    if (parent.column() != 0) return 0;
+    return static_cast<int>(nodes_[NodeOf(parent)].childCount);
+}
+
+int ResultTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool ResultTreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QVariant ResultTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return DisplayText(Text(NodeOf(index)));
+}
+
+bool ResultTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !value.canConvert<QString>()) return false;
+    const NodeId node = NodeOf(index);
+    // An unchanged text keeps its bytes, also those shown through Latin-1.
+    if (value.toString() == DisplayText(Text(node))) return true;
+    try {
+        nodes_[node].text = StoreText(StoredText(value.toString()));
+    } catch (const std::exception&) {
+        // Called from the view's editor: an arena that cannot grow refuses
+        // the edit and keeps the old text.
+        return false;
+    }
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags ResultTreeModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    // Nodes only come with a rebuild, so a childless node stays childless.
+    if (nodes_[NodeOf(index)].childCount == 0) flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
+}  // namespace pasdeps

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Errors.h"
+
+#include <QAbstractItemModel>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pasdeps {
+
+// The error of a tree that cannot take another node or text.
+class EOutOfResources : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
+// The nodes of the result tree, held compactly: one array of fixed-size node
+// records (20 bytes each) and one byte arena with the texts. The children of a
+// node occupy consecutive records, so that a child is found by its row in
+// constant time; the top-level nodes are listed apart, in increasing order.
+//
+// Every node holds its own text (its own slice of the arena, or a slice shared
+// with nodes of the same text made in the same fill); nothing refers back to
+// the data the tree was filled from. The tree is only filled inside a Rebuild,
+// a model reset, so views never see half a tree. Afterwards the one change is
+// the text of a single node, edited in place.
+class ResultTreeModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    using NodeId = std::uint32_t;
+    // The invisible parent of the top-level nodes.
+    static constexpr NodeId kRoot = ~NodeId{0};
+
+    // A slice of the text arena, to give several nodes the same text.
+    struct TextRef {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+
+    explicit ResultTreeModel(QObject* parent = nullptr);
+
+    // Removes every node on construction and shows the new tree to the views
+    // on destruction, also when filling stopped at an error: what was added by
+    // then stays.
+    class Rebuild {
+    public:
+        explicit Rebuild(ResultTreeModel& model);
+        ~Rebuild();
+        Rebuild(const Rebuild&) = delete;
+        Rebuild& operator=(const Rebuild&) = delete;
+
+        // Sets aside room for the nodes and text bytes to come, so that the
+        // fill neither copies the arrays nor leaves spare capacity behind.
+        void Reserve(std::size_t nodes, std::size_t textBytes);
+
+        // Copies the text into the arena once, for AddChild.
+        TextRef AddText(std::string_view text);
+
+        // Appends a node with a copy of `text` as the last child of `parent`
+        // (kRoot for a top-level node) and returns it. The children of a node
+        // other than the root must be added one after another, with no other
+        // node added in between; std::logic_error otherwise. EOutOfResources
+        // when the tree has no room for the node.
+        NodeId AddChild(NodeId parent, std::string_view text);
+        NodeId AddChild(NodeId parent, TextRef text);
+
+    private:
+        ResultTreeModel& model_;
+    };
+
+    std::size_t NodeCount() const noexcept { return nodes_.size(); }
+    NodeId ChildCount(NodeId node) const;
+    NodeId Child(NodeId parent, NodeId row) const;
+    std::string_view Text(NodeId node) const;
+
+    QModelIndex IndexOf(NodeId node) const;
+    // The node of a valid index of this model.
+    NodeId NodeOf(const QModelIndex& index) const;
+
+    // Heap bytes held by the nodes, the texts and the top-level list.
+    std::size_t MemoryBytes() const noexcept;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Node {
+        NodeId parent;
+        NodeId firstChild;
+        NodeId childCount;
+        TextRef text;
+    };
+    static_assert(sizeof(Node) == 20);
+
+    void Clear() noexcept;
+    TextRef StoreText(std::string_view text);
+    NodeId Append(NodeId parent, TextRef text);
+    // The row of a node among its siblings.
+    int RowOf(NodeId node) const;
+
+    std::vector<Node> nodes_;
+    std::vector<NodeId> topLevel_;
+    std::string arena_;
+};
+
+}  // namespace pasdeps

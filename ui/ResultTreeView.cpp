@@ -1,0 +1,31 @@
+#include "ui/ResultTreeView.h"
+
+#include <QHeaderView>
+
+namespace pasdeps {
+
+ResultTreeView::ResultTreeView(QWidget* parent)
+    : QTreeView(parent), model_(new ResultTreeModel(this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setIndentation(19);
+    setRootIsDecorated(true);
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+}
+
+void ResultTreeView::Expand(ResultTreeModel::NodeId node, bool recursive) {
+    const ResultTreeModel::NodeId children = model_->ChildCount(node);
+    if (children == 0) return;
+    expand(model_->IndexOf(node));
+    if (!recursive) return;
+    for (ResultTreeModel::NodeId row = 0; row < children; ++row)
+        Expand(model_->Child(node, row), true);
+}
+
+bool ResultTreeView::IsExpanded(ResultTreeModel::NodeId node) const {
+    return isExpanded(model_->IndexOf(node));
+}
+
+}  // namespace pasdeps
