@@ -1,5 +1,6 @@
 #include "analysis/AnalysisManager.h"
 
+#include "analysis/ParallelReading.h"
 #include "analysis/ScanDirectory.h"
 #include "platform/FileRoutines.h"
 #include "platform/TextRoutines.h"
@@ -32,6 +33,30 @@ void AppendNames(std::string_view text, TModuleList& list) {
     }
     // An empty rest (nothing after the last comma) gives no name; blanks do.
     if (start < text.size()) list.Add(std::make_unique<TModule>(CleanName(text.substr(start))));
+}
+
+// Reads only as far as needed: past the unit line and the second clause,
+// nothing more in the file can change its module. The clauses may come before
+// the unit line, so they are collected apart and handed to the module once its
+// name is known.
+std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader) {
+    reader.Open(path);
+    std::optional<std::string> unitName;
+    TModuleList interfaceUses;
+    TModuleList implementationUses;
+    UsesReader uses(interfaceUses, implementationUses);
+    std::string_view line;
+    for (;;) {
+        if (unitName && uses.Seeking()) reader.SkipLinesWithout(kUsesKeyword);
+        if (!reader.Next(line)) break;
+        if (!unitName) unitName = UnitNameFromLine(line);
+        const bool clausesDone = uses.Feed(line);
+        if (unitName && clausesDone) break;
+    }
+    auto module = std::make_unique<TModule>(unitName ? std::move(*unitName) : NameFromPath(path));
+    module->InterfaceUses = std::move(interfaceUses);
+    module->ImplementationUses = std::move(implementationUses);
+    return module;
 }
 
 }  // namespace
@@ -99,25 +124,7 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
     ScanDirectory(folder, true, &paths, std::string(kSourceExtension), std::string());
     modules->Reserve(static_cast<std::size_t>(paths.Count()));
 
-    for (const std::string& path : paths) {
-        // Read only as far as needed: past the unit line and the second
-        // clause, nothing more in the file can change its module. The clauses
-        // may come before the unit line, so they are collected apart and
-        // handed to the module once its name is known.
-        LineReader reader(path);
-        std::optional<std::string> unitName;
-        TModuleList interfaceUses;
-        TModuleList implementationUses;
-        UsesReader uses(interfaceUses, implementationUses);
-        std::string_view line;
-        while (reader.Next(line)) {
-            if (!unitName) unitName = UnitNameFromLine(line);
-            const bool clausesDone = uses.Feed(line);
-            if (unitName && clausesDone) break;
-        }
-        auto module = std::make_unique<TModule>(unitName ? std::move(*unitName) : NameFromPath(path));
-        module->InterfaceUses = std::move(interfaceUses);
-        module->ImplementationUses = std::move(implementationUses);
+    for (auto& module : ReadModulesInOrder(paths, ReaderThreads, ReadModule)) {
         modules->Add(std::move(module));
     }
     if (scannedPaths != nullptr) *scannedPaths = std::move(paths);

@@ -23,6 +23,10 @@ public:
     // which no further line can change the result.
     bool Feed(std::string_view line);
     bool Finished() const noexcept { return state_ == State::Finished; }
+    // True between clauses, when only a line holding "USES" changes anything.
+    bool Seeking() const noexcept {
+        return state_ == State::SeekingFirst || state_ == State::SeekingSecond;
+    }
 
 private:
     enum class State { SeekingFirst, InFirst, SeekingSecond, InSecond, Finished };
@@ -54,6 +58,10 @@ public:
 
     // Appends one name-only module per comma-separated piece of `text`.
     void ParseModuleNames(std::string_view text, TModuleList* list);
+
+    // How many threads read the files: 0 means one per processor. The result
+    // does not depend on it.
+    int ReaderThreads = 0;
 
 private:
     [[no_unique_address]] live::Tracked<live::Kind::AnalysisManager> tracked_;

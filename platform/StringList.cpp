@@ -1,7 +1,9 @@
 #include "platform/StringList.h"
 
 #include "platform/Errors.h"
+#include "platform/TextRoutines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,7 +13,9 @@
 namespace pasdeps {
 
 namespace {
-constexpr std::size_t kChunkSize = 64 * 1024;
+// Small enough that a unit whose clauses stand near its top is read with one
+// short call; lines longer than a chunk are assembled across chunks.
+constexpr std::size_t kChunkSize = 16 * 1024;
 }
 
 int TStringList::Add(std::string text) {
@@ -32,64 +36,89 @@ void TStringList::LoadFromFile(const std::string& path) {
     strings_ = std::move(lines);
 }
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
+
+LineReader::~LineReader() { Close(); }
+
+void LineReader::Close() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void LineReader::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    pos_ = end_ = 0;
+    endOfText_ = false;
+    skipLineFeed_ = false;
+    nextLineFeed_ = nullptr;
     // Non-blocking, so that a FIFO without a writer reads as empty instead of
     // hanging the analysis; regular files ignore the flag.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
     struct stat status {};
-    if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-        ::close(fd_);
+    const int error = ::fstat(fd_, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        Close();
         throw EFOpenError(path, SystemErrorText(error));
     }
-    buffer_.resize(kChunkSize);
-}
-
-LineReader::~LineReader() {
-    if (fd_ >= 0) ::close(fd_);
+    // Knowing the size spares the read that would only report the end.
+    bytesLeft_ = S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
 bool LineReader::Fill() {
-    if (endOfText_) return false;
+    if (endOfText_ || fd_ < 0) return false;
+    if (bytesLeft_ == 0) {
+        endOfText_ = true;
+        return false;
+    }
     ssize_t count = 0;
     do {
-        count = ::read(fd_, buffer_.data(), buffer_.size());
+        count = ::read(fd_, buffer_.get(), kChunkSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0) throw EFOpenError(path_, SystemErrorText(errno));
     pos_ = 0;
     end_ = static_cast<std::size_t>(count);
-    if (count == 0) {
-        endOfText_ = true;
-        return false;
-    }
-    if (const void* nul = std::memchr(buffer_.data(), '\0', end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
+    nextLineFeed_ = nullptr;
+    if (bytesLeft_ > 0) bytesLeft_ = std::max<std::int64_t>(0, bytesLeft_ - count);
+    if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;
     }
+    if (count == 0) endOfText_ = true;
     return end_ > 0;
+}
+
+bool LineReader::HaveData() {
+    for (;;) {
+        if (pos_ == end_ && !Fill()) return false;
+        if (!skipLineFeed_) return true;
+        skipLineFeed_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+    }
 }
 
 bool LineReader::Next(std::string_view& line) {
     bool spansChunks = false;
     pending_.clear();
     for (;;) {
-        if (pos_ == end_ && !Fill()) {
+        if (!HaveData()) {
             if (!spansChunks) return false;
             line = pending_;
             return true;
         }
-        if (skipLineFeed_) {
-            skipLineFeed_ = false;
-            if (buffer_[pos_] == '\n') {
-                ++pos_;
-                continue;
-            }
+        const char* begin = buffer_.get() + pos_;
+        const char* stop = buffer_.get() + end_;
+        // Both searches run at memchr speed; the LF found is kept for the
+        // following lines, so a file with CR-only breaks is not rescanned.
+        if (nextLineFeed_ == nullptr || nextLineFeed_ < begin) {
+            const void* lineFeed = std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin));
+            nextLineFeed_ = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : stop;
         }
-        const char* begin = buffer_.data() + pos_;
-        const char* stop = buffer_.data() + end_;
-        const char* cursor = begin;
-        while (cursor != stop && *cursor != '\n' && *cursor != '\r') ++cursor;
+        const void* carriageReturn =
+            std::memchr(begin, '\r', static_cast<std::size_t>(nextLineFeed_ - begin));
+        const char* cursor =
+            carriageReturn != nullptr ? static_cast<const char*>(carriageReturn) : nextLineFeed_;
         if (cursor == stop) {
             pending_.append(begin, stop);
             spansChunks = true;
@@ -103,8 +132,36 @@ bool LineReader::Next(std::string_view& line) {
             line = std::string_view(begin, static_cast<std::size_t>(cursor - begin));
         }
         skipLineFeed_ = *cursor == '\r';
-        pos_ = static_cast<std::size_t>(cursor - buffer_.data()) + 1;
+        pos_ = static_cast<std::size_t>(cursor - buffer_.get()) + 1;
         return true;
+    }
+}
+
+namespace {
+
+// Offset just past the last line break in `text`, or 0 when it holds none.
+std::size_t PastLastBreak(std::string_view text) {
+    const std::size_t found = text.find_last_of("\r\n");
+    return found == std::string_view::npos ? 0 : found + 1;
+}
+
+}  // namespace
+
+void LineReader::SkipLinesWithout(std::string_view keyword) {
+    // pos_ always stands at the start of a line here.
+    while (HaveData()) {
+        const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
+        const std::size_t found = FindKeyword(keyword, rest);
+        if (found != std::string_view::npos) {
+            pos_ += PastLastBreak(rest.substr(0, found));
+            return;
+        }
+        const std::size_t lastLineStart = PastLastBreak(rest);
+        // A line cut by the chunk's end may hold the keyword across the cut,
+        // so it is left to Next(), which assembles it.
+        if (lastLineStart == 0) return;
+        skipLineFeed_ = rest[lastLineStart - 1] == '\r';
+        pos_ += lastLineStart;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,8 @@ private:
 };
 
 // Reads a file line by line without holding more of it than one chunk and the
-// line being assembled, so that a reader can stop early.
+// line being assembled, so that a reader can stop early. One reader can read
+// many files one after another and keeps its buffer between them.
 //
 // The whole text is the file's bytes up to its first NUL byte, with no change
 // of character set and no treatment of a byte-order mark. A line ends at CR,
@@ -37,28 +40,40 @@ private:
 // adds no empty line, and an empty file has no lines.
 class LineReader {
 public:
-    // Opens the file; raises EFOpenError with the system's reason when it
-    // cannot be opened or is a folder.
-    explicit LineReader(const std::string& path);
+    LineReader();
+    explicit LineReader(const std::string& path) : LineReader() { Open(path); }
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
+
+    // Closes the previous file and opens this one; raises EFOpenError with the
+    // system's reason when it cannot be opened or is a folder.
+    void Open(const std::string& path);
 
     // Sets `line` to the next line and returns true, or returns false at the
     // end of the text. The view stays valid until the next call.
     bool Next(std::string_view& line);
 
+    // Passes over whole lines that do not hold `keyword` (ASCII letters,
+    // compared without case), so that the next line Next() returns is the
+    // first one that may hold it. Much faster than testing every line.
+    void SkipLinesWithout(std::string_view keyword);
+
 private:
+    void Close() noexcept;
     bool Fill();
+    bool HaveData();  // at least one byte at pos_, after a pending CR LF is consumed
 
     std::string path_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool endOfText_ = false;
-    bool skipLineFeed_ = false;  // the previous line ended in CR
-    std::string pending_;        // a line that spans chunks
+    std::int64_t bytesLeft_ = -1;         // a regular file's unread bytes; -1 for others
+    bool skipLineFeed_ = false;           // the previous line ended in CR
+    std::string pending_;                 // a line that spans chunks
+    const char* nextLineFeed_ = nullptr;  // the chunk's first LF at or after pos_, or its end
 };
 
 }  // namespace pasdeps

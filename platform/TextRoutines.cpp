@@ -1,5 +1,8 @@
 #include "platform/TextRoutines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pasdeps {
 
 std::string AnsiUpperCase(std::string_view text) {
@@ -15,24 +18,63 @@ std::size_t Pos(std::string_view needle, std::string_view text) {
     return found == std::string_view::npos ? 0 : found + 1;
 }
 
-std::size_t PosKeyword(std::string_view keyword, std::string_view text) {
-    if (keyword.empty()) return 0;
-    if (text.size() < keyword.size()) return 0;
-    const std::size_t last = text.size() - keyword.size();
-    const char first = keyword.front();
-    for (std::size_t i = 0; i <= last; ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != first) continue;
-        std::size_t k = 1;
-        for (; k < keyword.size(); ++k) {
-            char d = text[i + k];
-            if (d >= 'a' && d <= 'z') d = static_cast<char>(d - 'a' + 'A');
-            if (d != keyword[k]) break;
+namespace {
+
+// Setting bit 5 folds an ASCII letter to lower case and maps no other byte
+// onto a letter, so letters compare without case after one OR.
+constexpr unsigned char kFoldBit = 0x20;
+
+bool MatchesAt(std::string_view keyword, const char* at) {
+    for (std::size_t k = 0; k < keyword.size(); ++k) {
+        if ((static_cast<unsigned char>(at[k]) | kFoldBit) !=
+            (static_cast<unsigned char>(keyword[k]) | kFoldBit)) {
+            return false;
         }
-        if (k == keyword.size()) return i + 1;
     }
-    return 0;
+    return true;
+}
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 Load16(const char* at) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t FindKeyword(std::string_view keyword, std::string_view text) {
+    const std::size_t length = keyword.size();
+    if (length == 0 || text.size() < length) return std::string_view::npos;
+    const unsigned char first = static_cast<unsigned char>(keyword.front()) | kFoldBit;
+    const unsigned char last = static_cast<unsigned char>(keyword.back()) | kFoldBit;
+    const char* data = text.data();
+    const std::size_t candidates = text.size() - length + 1;  // possible start offsets
+    std::size_t i = 0;
+    // Blocks of 16 start offsets whose first and last keyword bytes both
+    // match; only those are compared in full.
+    for (; i + 16 <= candidates; i += 16) {
+        const auto hits = ((Load16(data + i) | kFoldBit) == first) &
+                          ((Load16(data + i + length - 1) | kFoldBit) == last);
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, &hits, 8);
+        std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);
+        if ((low | high) == 0) continue;
+        for (std::size_t j = 0; j < 16; ++j) {
+            if (hits[j] != 0 && MatchesAt(keyword, data + i + j)) return i + j;
+        }
+    }
+    for (; i < candidates; ++i) {
+        if (MatchesAt(keyword, data + i)) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t PosKeyword(std::string_view keyword, std::string_view text) {
+    const std::size_t found = FindKeyword(keyword, text);
+    return found == std::string_view::npos ? 0 : found + 1;
 }
 
 std::string_view Trim(std::string_view text) {

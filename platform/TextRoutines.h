@@ -11,10 +11,14 @@ std::string AnsiUpperCase(std::string_view text);
 // 1-based position of the first occurrence of `needle` in `text`, 0 if none.
 std::size_t Pos(std::string_view needle, std::string_view text);
 
-// 1-based position of the first occurrence of the upper-case ASCII `keyword`
-// in `text`, letters compared without regard to case; 0 if none. The same as
-// Pos(keyword, AnsiUpperCase(text)), without the copy.
+// 1-based position of the first occurrence of `keyword`, which consists of
+// ASCII letters only, in `text`, compared without regard to case; 0 if none.
+// The same as Pos(keyword, AnsiUpperCase(text)), without the copy.
 std::size_t PosKeyword(std::string_view keyword, std::string_view text);
+
+// Offset of the first occurrence of `keyword` (ASCII letters only) in `text`,
+// compared without regard to case, or npos. Scans 16 bytes at a time.
+std::size_t FindKeyword(std::string_view keyword, std::string_view text);
 
 // Removes the bytes 0..32 at both ends; bytes from 128 up stay.
 std::string_view Trim(std::string_view text);

@@ -1,0 +1,128 @@
+// The analysis reads each file only as far as it must and skips lines in
+// bulk; these tests hold it to the plain reading of every line.
+#include "analysis/AnalysisManager.h"
+#include "analysis/ScanDirectory.h"
+
+#include "ModelHelpers.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace pasdeps {
+namespace {
+
+using testing::Names;
+
+struct Reading {
+    std::string name;
+    std::vector<std::string> interfaceUses;
+    std::vector<std::string> implementationUses;
+    bool operator==(const Reading&) const = default;
+};
+
+// Whole file as lines, then the unit name and the clauses from all of them.
+Reading PlainReading(const std::string& path, const std::string& fallbackName) {
+    TAnalysisManager analyser;
+    TStringList lines;
+    lines.LoadFromFile(path);
+    TModule module(analyser.ReadUnitName(&lines).value_or(fallbackName));
+    analyser.ReadUses(&lines, &module);
+    return {module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
+}
+
+// Text from pieces that matter to the reader: keywords in any case, breaks of
+// every kind, separators, and runs long enough to cross read chunks.
+std::string RandomSource(std::mt19937& random) {
+    static const std::vector<std::string> pieces{
+        "uses", "USES", "Uses", "unit", "UNIT", "us", "es", ";", ",", " ", "\t", "\r", "\n",
+        "\r\n", "\n\r", "A", "Forms", "{ comment }", "causes", "community", "u", "s", "e"};
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> pieceCount(0, 400);
+    std::uniform_int_distribution<int> fillerChance(0, 30);
+    std::uniform_int_distribution<int> fillerLength(1, 40'000);
+    std::string text;
+    for (int i = pieceCount(random); i > 0; --i) {
+        text += pieces[pick(random)];
+        if (fillerChance(random) == 0) {
+            const bool breaks = fillerChance(random) % 2 == 0;
+            text += std::string(static_cast<std::size_t>(fillerLength(random)), 'x');
+            if (breaks) text += "\n";
+        }
+    }
+    return text;
+}
+
+TEST(ReadingEquivalenceTest, AnalysisReadsLikeThePlainReadingOfAllLines) {
+    std::mt19937 random(4242);
+    const testing::TempFolder f;
+    for (int round = 0; round < 200; ++round) {
+        const std::string text = RandomSource(random);
+        const auto file = f.Write("round/R.pas", text);
+        TAnalysisManager analyser;
+        const auto modules = analyser.AnalyzeDirectory((f.Path() / "round").string());
+        ASSERT_EQ(modules->Count(), 1);
+        const TModule& module = *modules->Items(0);
+        const Reading fast{module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
+        ASSERT_EQ(fast, PlainReading(file.string(), "R")) << "round " << round;
+    }
+}
+
+TEST(ParallelReadingTest, ManyFilesKeepScanOrderAndEveryThreadCountAgrees) {
+    const testing::TempFolder f;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "U" + std::to_string(i);
+        f.Write("d" + std::to_string(i % 7) + "/" + name + ".pas",
+                "unit " + name + ";\nuses U" + std::to_string((i + 1) % 300) + ";\n");
+    }
+    TAnalysisManager single;
+    single.ReaderThreads = 1;
+    TStringList paths;
+    const auto expected = single.AnalyzeDirectory(f.Str(), &paths);
+    ASSERT_EQ(expected->Count(), 300);
+    for (int threads : {2, 3, 8}) {
+        TAnalysisManager parallel;
+        parallel.ReaderThreads = threads;
+        const auto modules = parallel.AnalyzeDirectory(f.Str());
+        ASSERT_EQ(modules->Count(), 300);
+        for (int i = 0; i < 300; ++i) {
+            EXPECT_EQ(modules->Items(i)->Name, expected->Items(i)->Name);
+            EXPECT_EQ(Names(modules->Items(i)->InterfaceUses), Names(expected->Items(i)->InterfaceUses));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {  // and the order is the scan's
+        EXPECT_EQ(std::filesystem::path(paths[i]).stem().string(), expected->Items(i)->Name);
+    }
+}
+
+TEST(ParallelReadingTest, FirstFailingFileInScanOrderIsReported) {
+    const testing::TempFolder f;
+    for (int i = 0; i < 400; ++i) f.Write("U" + std::to_string(i) + ".pas", "unit X;");
+    for (int i : {50, 120, 399}) f.MakeFolder("bad" + std::to_string(i) + ".pas");
+    TStringList paths;
+    ScanDirectory(f.Str(), true, &paths, ".pas", "");
+    std::string firstBad;
+    for (const auto& path : paths) {
+        if (path.find("/bad") != std::string::npos) {
+            firstBad = path;
+            break;
+        }
+    }
+    const long modulesBefore = live::Count(live::Kind::Module);
+    for (int threads : {1, 4}) {
+        TAnalysisManager analyser;
+        analyser.ReaderThreads = threads;
+        try {
+            analyser.AnalyzeDirectory(f.Str());
+            FAIL() << "no error raised";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + firstBad + "\". Is a directory");
+        }
+        EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore);
+    }
+}
+
+}  // namespace
+}  // namespace pasdeps
