@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kProgram = "pasdeps-cli";
 
 constexpr std::string_view kUsage =
-    "Usage: pasdeps-cli [--format text|json] FOLDER\n"
+    "Usage: pasdeps-cli [--format text|json] [--jobs N] FOLDER\n"
     "\n"
     "Finds every .pas file below FOLDER, reads each unit's name and its first two\n"
     "uses clauses, derives who uses whom (\"Used by\") and who uses each other\n"
@@ -28,11 +28,25 @@ constexpr std::string_view kUsage =
     "                  units with mutual users and their \"Bidirection\" group\n"
     "                  (the default)\n"
     "  --format json   the same result as one JSON document\n"
+    "  --jobs N        read the files on N threads (default: one per processor,\n"
+    "                  at most 8); the result does not depend on it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error\n"
     "or a FOLDER that is no existing folder.\n";
+
+bool ParseJobs(std::string_view text, int& jobs) {
+    if (text.empty() || text.size() > 3) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1) return false;
+    jobs = value;
+    return true;
+}
 
 bool ParseFormat(std::string_view text, Format& format) {
     if (text == "text") format = Format::Text;
@@ -71,6 +85,12 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             if (!ParseFormat(value, options.format)) {
                 return {options, "unknown format '" + std::string(value) + "' (use text or json)"};
             }
+        } else if (!optionsEnded && argument == "--jobs") {
+            if (i + 1 == arguments.size()) return {options, "--jobs needs a number"};
+            const std::string_view value = arguments[++i];
+            if (!ParseJobs(value, options.jobs)) {
+                return {options, "--jobs needs a number from 1 to 999, not '" + std::string(value) + "'"};
+            }
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             return {options, "unknown option '" + std::string(argument) + "'"};
         } else if (haveFolder) {
@@ -102,6 +122,7 @@ int Run(const Options& options) {
     TStringList paths;
     try {
         TAnalysisManager analyser;
+        analyser.ReaderThreads = options.jobs;
         modules = analyser.AnalyzeDirectory(options.folder, &paths);
         BuildUsedByGroups(modules.get());
         BuildBidirectionGroups(modules.get());

@@ -14,6 +14,7 @@ enum class Format { Text, Json };
 struct Options {
     Format format = Format::Text;
     std::string folder;
+    int jobs = 0;  // threads that read the files; 0: one per processor
     bool help = false;
     bool version = false;
 };

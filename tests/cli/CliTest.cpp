@@ -70,6 +70,13 @@ TEST(CliTest, TextReportMatchesTheExpectedTree) {
     EXPECT_EQ(UnitBlocks(outcome.out), UnitBlocks(ReadFile(PASDEPS_TEST_DATA "/cli/units.expected.txt")));
 }
 
+TEST(CliTest, ThreadCountDoesNotChangeTheReport) {
+    const Outcome one = RunCli({"--jobs", "1", PASDEPS_TEST_DATA "/cli/units"});
+    const Outcome four = RunCli({"--jobs", "4", PASDEPS_TEST_DATA "/cli/units"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, four.out);
+}
+
 TEST(CliTest, JsonReportIsOneValidUtf8Document) {
     const testing::TempFolder f;
     f.Write("A.pas", "unit A;\nuses \"Q\", \xcf\xf0, Tab\tEnd;\n");
@@ -111,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", {"--fast", "x"}, 2, "pasdeps-cli: unknown option '--fast'"},
         FailureCase{"UnknownFormat", {"--format", "xml", "x"}, 2, "pasdeps-cli: unknown format 'xml'"},
         FailureCase{"FormatWithoutValue", {"x", "--format"}, 2, "pasdeps-cli: --format needs a value"},
-        FailureCase{"TwoFolders", {"a", "b"}, 2, "pasdeps-cli: more than one FOLDER given"}),
+        FailureCase{"TwoFolders", {"a", "b"}, 2, "pasdeps-cli: more than one FOLDER given"},
+        FailureCase{"ZeroJobs", {"--jobs", "0", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"},
+        FailureCase{"JobsNotANumber", {"--jobs", "many", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CliTest, UnreadableSourceFailsWithTheFileOpenError) {
