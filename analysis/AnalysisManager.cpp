@@ -117,11 +117,13 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
 
 std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::string& folder,
                                                                 TStringList* scannedPaths) {
+    UnlistedFolders.Clear();
     if (!DirectoryExists(folder)) return nullptr;
 
     TStringList paths;
     auto modules = std::make_unique<TModuleList>();
-    ScanDirectory(folder, true, &paths, std::string(kSourceExtension), std::string());
+    ScanDirectory(folder, true, &paths, std::string(kSourceExtension), std::string(),
+                  &UnlistedFolders);
     modules->Reserve(static_cast<std::size_t>(paths.Count()));
 
     for (auto& module : ReadModulesInOrder(paths, ReaderThreads, ReadModule)) {

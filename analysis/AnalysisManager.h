@@ -63,6 +63,11 @@ public:
     // does not depend on it.
     int ReaderThreads = 0;
 
+    // What the last AnalyzeDirectory could not see: one message per folder
+    // below the analysed one that could not be listed. Its result is then
+    // incomplete, and a caller should say so.
+    TStringList UnlistedFolders;
+
 private:
     [[no_unique_address]] live::Tracked<live::Kind::AnalysisManager> tracked_;
 };

@@ -1,5 +1,6 @@
 #include "analysis/ScanDirectory.h"
 
+#include "platform/Errors.h"
 #include "platform/FileRoutines.h"
 #include "platform/FileSearch.h"
 
@@ -15,14 +16,17 @@ bool Passes(const TSearchRec& entry, const std::string& extension, const std::st
 
 // `folder` ends in the delimiter and names an existing folder.
 void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
-                const std::string& extension, const std::string& name) {
-    FolderEnumeration listing(folder);
-    TSearchRec entry;
-    while (listing.Next(entry)) {
+                const std::string& extension, const std::string& name, TStringList* unlisted) {
+    std::vector<TSearchRec> entries;
+    if (const int error = ListFolder(folder, entries); error != 0 && unlisted != nullptr) {
+        unlisted->Add("Cannot list folder \"" + folder + "\". " + SystemErrorText(error));
+    }
+    for (const TSearchRec& entry : entries) {
         if (entry.Name == "." || entry.Name == "..") continue;
         // Contents first, so a subfolder's own entry follows what it holds.
         if (entry.IsFolder && recursive) {
-            ScanFolder(folder + entry.Name + kPathDelimiter, recursive, result, extension, name);
+            ScanFolder(folder + entry.Name + kPathDelimiter, recursive, result, extension, name,
+                       unlisted);
         }
         if (Passes(entry, extension, name)) result.Add(folder + entry.Name);
     }
@@ -31,10 +35,10 @@ void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
 }  // namespace
 
 void ScanDirectory(const std::string& folder, bool recursive, TStringList* result,
-                   const std::string& extension, const std::string& name) {
+                   const std::string& extension, const std::string& name, TStringList* unlisted) {
     const std::string root = IncludeTrailingPathDelimiter(folder);
     if (result == nullptr || !DirectoryExists(root)) return;
-    ScanFolder(root, recursive, *result, extension, name);
+    ScanFolder(root, recursive, *result, extension, name, unlisted);
 }
 
 }  // namespace pasdeps

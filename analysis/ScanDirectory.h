@@ -10,9 +10,12 @@ namespace pasdeps {
 // filters, and with `recursive` those of every folder below it, depth first:
 // a subfolder's contents come before the subfolder's own entry. An empty filter
 // passes everything; `extension` is compared with the dot ("."), exactly.
-// Links to folders are not entered. A folder that does not exist or cannot be
-// listed contributes nothing; the scan raises no error of its own.
+// Links to folders are not entered. A folder that does not exist contributes
+// nothing. A folder below it that cannot be listed contributes what could be
+// read of it, and when `unlisted` is given, a message for it is added there
+// ("Cannot list folder "%s". %s"). The scan raises no error of its own.
 void ScanDirectory(const std::string& folder, bool recursive, TStringList* result,
-                   const std::string& extension, const std::string& name);
+                   const std::string& extension, const std::string& name,
+                   TStringList* unlisted = nullptr);
 
 }  // namespace pasdeps

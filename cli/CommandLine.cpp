@@ -34,7 +34,9 @@ constexpr std::string_view kUsage =
     "  --version       show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error\n"
-    "or a FOLDER that is no existing folder.\n";
+    "or a FOLDER that is no existing folder, 3 when the report is printed but is\n"
+    "incomplete because folders below FOLDER could not be listed (each is named\n"
+    "on standard error).\n";
 
 bool ParseJobs(std::string_view text, int& jobs) {
     if (text.empty() || text.size() > 3) return false;
@@ -120,10 +122,12 @@ int Run(const Options& options) {
 
     std::unique_ptr<TModuleList> modules;
     TStringList paths;
+    TStringList unlisted;
     try {
         TAnalysisManager analyser;
         analyser.ReaderThreads = options.jobs;
         modules = analyser.AnalyzeDirectory(options.folder, &paths);
+        unlisted = std::move(analyser.UnlistedFolders);
         BuildUsedByGroups(modules.get());
         BuildBidirectionGroups(modules.get());
     } catch (const EPlatformError& error) {
@@ -145,7 +149,8 @@ int Run(const Options& options) {
         PrintError("cannot write the report to standard output");
         return kExitAnalysisFailed;
     }
-    return kExitSuccess;
+    for (const std::string& message : unlisted) PrintError("warning: " + message);
+    return unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
 }
 
 }  // namespace pasdeps::cli

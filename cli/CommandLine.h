@@ -8,6 +8,7 @@ namespace pasdeps::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitIncomplete = 3;  // report printed, some folders unlisted
 
 enum class Format { Text, Json };
 

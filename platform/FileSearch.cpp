@@ -1,31 +1,38 @@
 #include "platform/FileSearch.h"
 
+#include <cerrno>
 #include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace pasdeps {
 
-FolderEnumeration::FolderEnumeration(const std::string& folder)
-    : folder_(folder), handle_(::opendir(folder.c_str())) {}
+namespace {
 
-FolderEnumeration::~FolderEnumeration() {
-    if (handle_ != nullptr) ::closedir(static_cast<DIR*>(handle_));
+struct DirCloser {
+    void operator()(DIR* handle) const noexcept { ::closedir(handle); }
+};
+
+bool IsFolderEntry(const std::string& folder, const dirent& item) {
+    if (item.d_type != DT_UNKNOWN) return item.d_type == DT_DIR;
+    // Some file systems do not report the type in the listing.
+    struct stat status {};
+    const std::string path = folder + item.d_name;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool FolderEnumeration::Next(TSearchRec& entry) {
-    if (handle_ == nullptr) return false;
-    const dirent* item = ::readdir(static_cast<DIR*>(handle_));
-    if (item == nullptr) return false;
-    entry.Name = item->d_name;
-    if (item->d_type == DT_UNKNOWN) {
-        // Some file systems do not report the type in the listing.
-        struct stat status {};
-        const std::string path = folder_ + entry.Name;
-        entry.IsFolder = ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    } else {
-        entry.IsFolder = item->d_type == DT_DIR;
+}  // namespace
+
+int ListFolder(const std::string& folder, std::vector<TSearchRec>& entries) {
+    entries.clear();
+    const std::unique_ptr<DIR, DirCloser> handle(::opendir(folder.c_str()));
+    if (!handle) return errno;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(handle.get());
+        if (item == nullptr) return errno;
+        entries.push_back({item->d_name, IsFolderEntry(folder, *item)});
     }
-    return true;
 }
 
 }  // namespace pasdeps

@@ -1,5 +1,6 @@
 #include "analysis/ScanDirectory.h"
 
+#include "support/DeepFolders.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,19 @@ TEST(ScanDirectoryTest, NamesThatAreNotUtf8AreKeptAsBytes) {
     const std::string name = "\xcf\xe0\xef\xea\xe0.pas";  // Windows-1251 bytes
     f.Write(name, "");
     EXPECT_EQ(Scan(f.Str()), (Paths{f.Str() + "/" + name}));
+}
+
+TEST(ScanDirectoryTest, FolderThatCannotBeListedIsReported) {
+    const testing::TempFolder f;
+    const testing::DeepFolders deep(f.Path(), 30, 5);  // 30 levels of 201 bytes: beyond any path
+    TStringList result;
+    TStringList unlisted;
+    ScanDirectory(f.Str(), true, &result, ".pas", "", &unlisted);
+    ASSERT_EQ(result.Count(), 1);
+    EXPECT_TRUE(result[0].ends_with("/Deep.pas"));
+    ASSERT_EQ(unlisted.Count(), 1);
+    EXPECT_TRUE(unlisted[0].starts_with("Cannot list folder \"" + f.Str() + "/")) << unlisted[0];
+    EXPECT_TRUE(unlisted[0].ends_with("\". File name too long")) << unlisted[0];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Runs the built pasdeps-cli as a user would and checks its streams and status.
 #include "cli/JsonReport.h"
+#include "support/DeepFolders.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,16 @@ TEST(CliTest, UnreadableSourceFailsWithTheFileOpenError) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "pasdeps-cli: Cannot open file \"" + f.Str() + "/old.pas\". Is a directory\n");
+}
+
+TEST(CliTest, UnlistedFolderGivesTheReportAWarningAndStatusThree) {
+    const testing::TempFolder f;
+    const testing::DeepFolders deep(f.Path(), 30, 0);
+    const Outcome outcome = RunCli({f.Str()});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_TRUE(outcome.out.starts_with("Deep\n  Interface\n")) << outcome.out;
+    EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: warning: Cannot list folder \"" + f.Str()))
+        << outcome.err;
 }
 
 TEST(CliTest, DoubleDashAllowsAFolderNamedLikeAnOption) {
