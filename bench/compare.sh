@@ -3,10 +3,12 @@
 # side in one run:
 #   - the Free Pascal sources (/usr/share/fpcsrc, Debian's fpc-source),
 #   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause).
-# Each corpus: one warm-up run of each command, then RUNS runs each, alternating
-# which goes first; standard output goes to /dev/null. Prints the medians, the
-# ratio cli/rg against its target, and the peak memory (max RSS) of pasdeps-cli.
-# Exits 1 when a ratio misses its target or a command fails, 0 otherwise.
+# Each corpus: one warm-up run of each command, then RUNS runs each, taking
+# turns at going first; standard output goes to /dev/null. Prints per command
+# the median wall time, the median processor time and the peak memory (max
+# RSS), then the ratio cli/rg against its target, for pasdeps-cli as shipped
+# (several reading threads) and with --jobs 1 (one thread, like rg -j1).
+# Exits 1 when the shipped cli misses a target or a command fails, else 0.
 #
 # Environment:
 #   PASDEPS_COMPARE_RUNS   runs per command and corpus (default 7)
@@ -51,53 +53,63 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The contenders, run in turn on the same folder. pasdeps-cli reads on one
+# thread per processor by default; "--jobs 1" is the like-for-like match for
+# "rg -j1", so both are timed.
+names=("pasdeps-cli" "pasdeps-cli --jobs 1" "rg -j1")
+contender() {  # INDEX FOLDER
+  case $1 in
+    0) run_measured /dev/null "$work/err" "$cli" "$2" ;;
+    1) run_measured /dev/null "$work/err" "$cli" --jobs 1 "$2" ;;
+    2) run_measured /dev/null "$work/err" rg -j1 -c -i uses -g '*.pas' "$2" ;;
+  esac
+  # rg exits 1 when it finds nothing, which is no failure.
+  if [ "$MEASURED_STATUS" -ne 0 ] && ! { [ "$1" -eq 2 ] && [ "$MEASURED_STATUS" -eq 1 ]; }; then
+    echo "   ${names[$1]} exited $MEASURED_STATUS: $(head -n 1 "$work/err")"
+    failed=1
+  fi
+}
+
 failed=0
 # compare LABEL FOLDER TARGET
 compare() {
   local label=$1 folder=$2 target=$3
-  local cli_ms=() rg_ms=() cli_rss=() rg_rss=()
-  local files bytes
+  local count=${#names[@]} files bytes i k
+  local -a wall cpu rss
   files=$(find "$folder" -name '*.pas' -type f | wc -l)
   bytes=$(find "$folder" -name '*.pas' -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f", s / 1048576 }')
   echo "== $label: $folder ($files files named *.pas, $bytes MiB)"
-
-  run_cli() { run_measured /dev/null "$work/cli.err" "$cli" "$folder"; }
-  run_rg() { run_measured /dev/null "$work/rg.err" rg -j1 -c -i uses -g '*.pas' "$folder"; }
-  check() {  # NAME ERRFILE: a failed command invalidates the comparison
-    if [ "$MEASURED_STATUS" -ne 0 ] && ! { [ "$1" = rg ] && [ "$MEASURED_STATUS" -eq 1 ]; }; then
-      echo "   $1 exited $MEASURED_STATUS: $(head -n 1 "$2")"
-      failed=1
-    fi
-  }
-
-  run_cli; check pasdeps-cli "$work/cli.err"
-  run_rg; check rg "$work/rg.err"
-  for ((i = 1; i <= runs; i++)); do
-    if ((i % 2)); then
-      run_cli; check pasdeps-cli "$work/cli.err"; cli_ms+=("$MEASURED_MS"); cli_rss+=("$MEASURED_RSS_KB")
-      run_rg; check rg "$work/rg.err"; rg_ms+=("$MEASURED_MS"); rg_rss+=("$MEASURED_RSS_KB")
-    else
-      run_rg; check rg "$work/rg.err"; rg_ms+=("$MEASURED_MS"); rg_rss+=("$MEASURED_RSS_KB")
-      run_cli; check pasdeps-cli "$work/cli.err"; cli_ms+=("$MEASURED_MS"); cli_rss+=("$MEASURED_RSS_KB")
-    fi
+  for ((k = 0; k < count; k++)); do contender "$k" "$folder"; done  # warm-up
+  for ((i = 0; i < runs; i++)); do
+    for ((j = 0; j < count; j++)); do  # each run starts with the next contender
+      k=$(((i + j) % count))
+      contender "$k" "$folder"
+      wall[k]+="$MEASURED_MS "
+      cpu[k]+="$MEASURED_CPU_MS "
+      rss[k]+="$MEASURED_RSS_KB "
+    done
   done
-
-  local cli_median rg_median ratio verdict
-  cli_median=$(median "${cli_ms[@]}")
-  rg_median=$(median "${rg_ms[@]}")
-  ratio=$(awk -v c="$cli_median" -v r="$rg_median" 'BEGIN { printf "%.3f", c / r }')
-  if awk -v x="$ratio" -v t="$target" 'BEGIN { exit !(x <= t) }'; then
-    verdict="meets the target <= $target"
-  else
-    verdict="MISSES the target <= $target"
-    failed=1
-  fi
-  echo "   runs:            $runs each, alternating, after one warm-up run each"
-  echo "   pasdeps-cli ms:  ${cli_ms[*]}"
-  echo "   rg ms:           ${rg_ms[*]}"
-  echo "   median:          pasdeps-cli $cli_median ms, rg $rg_median ms"
-  echo "   ratio cli/rg:    $ratio ($verdict)"
-  echo "   peak memory:     pasdeps-cli $(mib "$(max "${cli_rss[@]}")") MiB, rg $(mib "$(max "${rg_rss[@]}")") MiB (max RSS)"
+  echo "   $runs runs each, in turn, after one warm-up run each; output to /dev/null"
+  local -a medians
+  for ((k = 0; k < count; k++)); do
+    # shellcheck disable=SC2086  # the lists are numbers separated by blanks
+    medians[k]=$(median ${wall[k]})
+    # shellcheck disable=SC2086
+    printf '   %-22s median %9.1f ms  (runs: %s)  cpu median %6.0f ms  peak memory %7.1f MiB\n' \
+      "${names[k]}" "${medians[k]}" "$(echo ${wall[k]} | awk '{ for (i = 1; i <= NF; i++) printf "%s%.0f", (i > 1 ? " " : ""), $i }')" \
+      "$(median ${cpu[k]})" "$(mib "$(max ${rss[k]})")"
+  done
+  local ratio verdict
+  for k in 0 1; do
+    ratio=$(awk -v c="${medians[k]}" -v r="${medians[2]}" 'BEGIN { printf "%.3f", c / r }')
+    if awk -v x="$ratio" -v t="$target" 'BEGIN { exit !(x <= t) }'; then
+      verdict="meets the target <= $target"
+    else
+      verdict="MISSES the target <= $target"
+      [ "$k" -eq 0 ] && failed=1
+    fi
+    printf '   ratio %-22s / rg: %s (%s)\n' "${names[k]}" "$ratio" "$verdict"
+  done
 }
 
 compare "Free Pascal sources" "$fpcsrc" 0.8

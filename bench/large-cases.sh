@@ -29,11 +29,13 @@ cli=$build/cli/pasdeps-cli
 work=$(mktemp -d "${PASDEPS_LARGE_DIR:-/tmp}/pasdeps-large-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# try LABEL FOLDER EXPECTED-UNITS: runs the command line on FOLDER and reports.
+# try LABEL FOLDER EXPECTED-UNITS [OPEN-FILES-LIMIT]: runs the command line on
+# FOLDER and reports.
 try() {
-  local label=$1 folder=$2 expected=$3
+  local label=$1 folder=$2 expected=$3 open_files=${4:-}
   run_measured "$work/out" "$work/err" timeout --kill-after=10 "$timeout_s" \
-    bash -c 'ulimit -v "$1"; exec "$2" "$3"' limit "$memory_kb" "$cli" "$folder"
+    bash -c 'ulimit -v "$1"; if [ -n "$4" ]; then ulimit -n "$4"; fi; exec "$2" "$3"' \
+    limit "$memory_kb" "$cli" "$folder" "$open_files"
   local units first_error
   units=$(grep -c -v '^ ' "$work/out" || true)
   first_error=$(head -n 1 "$work/err" | cut -c1-200)
@@ -53,7 +55,8 @@ echo "== making the inputs in $work"
 mkdir "$work/gib"
 {
   printf 'unit Huge;\ninterface\nuses SysUtils;\n'
-  yes 'x := x + 1; { filler line without a keyword }' | head -c 1073741824
+  # yes ends by SIGPIPE when head has enough, which is no failure here.
+  { yes 'x := x + 1; { filler line without a keyword }' || true; } | head -c 1073741824
   printf '\nend.\n'
 } >"$work/gib/Huge.pas"
 try "a 1 GiB file" "$work/gib" 1
@@ -99,7 +102,11 @@ mkdir "$work/deep"
     cd "$chunk"
   done
 )
-try "10,000 nested folders (units at depths 1, 10, 100, 1000, 2000, 5000, 10000)" "$work/deep" 7
+deep_label="10,000 nested folders (units at depths 1, 10, 100, 1000, 2000, 5000, 10000)"
+# The walk keeps one folder open per level, so the limit on open files
+# matters: once with this shell's limit, once with the usual default of 1024.
+try "$deep_label, open files limit $(ulimit -n)" "$work/deep" 7
+try "$deep_label, open files limit 1024" "$work/deep" 7 1024
 rm -rf "$work/deep"
 
 # 100,000 units in one folder, each naming the next and a common unit.

@@ -24,7 +24,8 @@ build_release() {
 #   MEASURED_STATUS  its exit status,
 #   MEASURED_MS      its wall time in milliseconds (3 decimals),
 #   MEASURED_RSS_KB  its peak resident memory in KiB (GNU time's %M; it
-#                    covers the command's children too).
+#                    covers the command's children too),
+#   MEASURED_CPU_MS  its processor time, user and system, in milliseconds.
 # GNU time wraps every command, so its small cost falls on both sides alike.
 run_measured() {
   local out=$1 err=$2
@@ -32,10 +33,11 @@ run_measured() {
   local rssfile start end
   rssfile=$(mktemp)
   start=$(date +%s%N)
-  /usr/bin/time -q -f '%M' -o "$rssfile" "$@" >"$out" 2>"$err" && MEASURED_STATUS=0 || MEASURED_STATUS=$?
+  /usr/bin/time -q -f '%M %U %S' -o "$rssfile" "$@" >"$out" 2>"$err" && MEASURED_STATUS=0 || MEASURED_STATUS=$?
   end=$(date +%s%N)
   MEASURED_MS=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e6 }')
-  MEASURED_RSS_KB=$(tail -n 1 "$rssfile")
+  read -r MEASURED_RSS_KB user system < <(tail -n 1 "$rssfile")
+  MEASURED_CPU_MS=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
   rm -f "$rssfile"
 }
 
