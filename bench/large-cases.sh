@@ -36,12 +36,14 @@ try() {
   run_measured "$work/out" "$work/err" timeout --kill-after=10 "$timeout_s" \
     bash -c 'ulimit -v "$1"; if [ -n "$4" ]; then ulimit -n "$4"; fi; exec "$2" "$3"' \
     limit "$memory_kb" "$cli" "$folder" "$open_files"
-  local units first_error
+  local units first_error error_lines
   units=$(grep -c -v '^ ' "$work/out" || true)
-  first_error=$(head -n 1 "$work/err" | cut -c1-200)
+  error_lines=$(wc -l <"$work/err")
+  # Long paths are shortened in the middle so that the reason at the end shows.
+  first_error=$(head -n 1 "$work/err" | awk '{ print (length($0) > 200 ? substr($0, 1, 90) " ... " substr($0, length($0) - 89) : $0) }')
   echo "== $label"
   echo "   exit status:  $MEASURED_STATUS$([ "$MEASURED_STATUS" -eq 124 ] && echo ' (timed out)' || true)"
-  echo "   stderr:       ${first_error:--}"
+  echo "   stderr:       ${first_error:--}$([ "$error_lines" -gt 1 ] && echo " (and $((error_lines - 1)) more lines)" || true)"
   echo "   units shown:  $units of $expected"
   echo "   wall time:    $(awk -v ms="$MEASURED_MS" 'BEGIN { printf "%.2f", ms / 1000 }') s"
   echo "   peak memory:  $(mib "$MEASURED_RSS_KB") MiB"
