@@ -16,27 +16,15 @@ struct PendingOpen {
     bool recursive;
 };
 
-std::size_t NamesLength(const TModuleList& list) {
-    std::size_t bytes = 0;
-    for (const auto& entry : list) bytes += entry->Name.size();
-    return bytes;
-}
-
-// The exact number of nodes and of text bytes a fill will add, so that the
-// arrays are allocated once.
-std::pair<std::size_t, std::size_t> Measure(const TModuleList& modules) {
+// The exact number of nodes a fill will add, so that the node array is
+// allocated once. Counting needs only the list sizes, not the entries.
+std::size_t CountNodes(const TModuleList& modules) {
     std::size_t nodes = 0;
-    std::size_t bytes = kInterfaceLabel.size() + kImplementationLabel.size();
     for (const auto& module : modules) {
         nodes += 3 + module->InterfaceUses.Count() + module->ImplementationUses.Count();
-        bytes += module->Name.size() + NamesLength(module->InterfaceUses) +
-                 NamesLength(module->ImplementationUses);
-        for (const auto& group : module->Groups) {
-            nodes += 1 + group->Count();
-            bytes += group->Caption.size() + NamesLength(*group);
-        }
+        for (const auto& group : module->Groups) nodes += 1 + group->Count();
     }
-    return {nodes, bytes};
+    return nodes;
 }
 
 // Captions recur for every unit; each distinct one is stored once per fill.
@@ -64,8 +52,7 @@ void AddEntries(ResultTreeModel::Rebuild& rebuild, NodeId parent, const TModuleL
 
 void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<PendingOpen>& opens) {
     ResultTreeModel::Rebuild rebuild(model);
-    const auto [nodes, bytes] = Measure(modules);
-    rebuild.Reserve(nodes, bytes);
+    rebuild.Reserve(CountNodes(modules), static_cast<std::size_t>(modules.Count()));
     const ResultTreeModel::TextRef interfaceText = rebuild.AddText(kInterfaceLabel);
     const ResultTreeModel::TextRef implementationText = rebuild.AddText(kImplementationLabel);
     CaptionTexts captions(rebuild);

@@ -25,12 +25,33 @@ ResultTreeModel::Rebuild::Rebuild(ResultTreeModel& model) : model_(model) {
     model_.Clear();
 }
 
-ResultTreeModel::Rebuild::~Rebuild() { model_.endResetModel(); }
+ResultTreeModel::Rebuild::~Rebuild() {
+    // An arena that grew far past its texts gives back the rest: the tree
+    // lives long. A little slack is cheaper to keep than to copy away.
+    Arena& arena = model_.arena_;
+    if (arena.capacity() - arena.size() > arena.size() / 4) arena.shrink_to_fit();
+    if (!model_.nodes_.empty())
+        model_.textBytesPerNode_ = (arena.size() + model_.nodes_.size() - 1) / model_.nodes_.size();
+    model_.endResetModel();
+}
 
-void ResultTreeModel::Rebuild::Reserve(std::size_t nodes, std::size_t textBytes) {
-    if (nodes > kMaxNodes || textBytes > kMaxArena) RefuseInsertion();
-    model_.nodes_.reserve(nodes);
-    model_.arena_.reserve(textBytes);
+namespace {
+
+// Memory kept from an earlier, much larger tree is given back; otherwise a
+// repeated fill reuses it and spares the cost of fresh pages.
+template <class Array>
+void ReserveExactly(Array& array, std::size_t size) {
+    if (array.capacity() / 2 > size) Array().swap(array);
+    array.reserve(size);
+}
+
+}  // namespace
+
+void ResultTreeModel::Rebuild::Reserve(std::size_t nodes, std::size_t topLevelNodes) {
+    if (nodes > kMaxNodes) RefuseInsertion();
+    ReserveExactly(model_.nodes_, nodes);
+    ReserveExactly(model_.topLevel_, topLevelNodes);
+    ReserveExactly(model_.arena_, std::min(kMaxArena, nodes * model_.textBytesPerNode_));
 }
 
 ResultTreeModel::TextRef ResultTreeModel::Rebuild::AddText(std::string_view text) {
@@ -46,10 +67,10 @@ ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, TextRe
 }
 
 void ResultTreeModel::Clear() noexcept {
-    // Assigning empty arrays gives back the memory of a larger earlier tree.
-    nodes_ = {};
-    topLevel_ = {};
-    arena_ = {};
+    // The arrays keep their memory for the next fill, which Reserve trims.
+    nodes_.clear();
+    topLevel_.clear();
+    arena_.clear();
 }
 
 ResultTreeModel::TextRef ResultTreeModel::StoreText(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "ui/LargeArrayAllocator.h"
 
 #include <QAbstractItemModel>
 
@@ -53,9 +54,11 @@ public:
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
 
-        // Sets aside room for the nodes and text bytes to come, so that the
-        // fill neither copies the arrays nor leaves spare capacity behind.
-        void Reserve(std::size_t nodes, std::size_t textBytes);
+        // Sets aside room for the nodes to come, so that the fill neither
+        // copies the node arrays nor leaves spare capacity behind. The text
+        // arena starts at the text size per node of the previous fill and
+        // grows as needed; much spare room is given back at the end.
+        void Reserve(std::size_t nodes, std::size_t topLevelNodes);
 
         // Copies the text into the arena once, for AddChild.
         TextRef AddText(std::string_view text);
@@ -81,7 +84,7 @@ public:
     // The node of a valid index of this model.
     NodeId NodeOf(const QModelIndex& index) const;
 
-    // Heap bytes held by the nodes, the texts and the top-level list.
+    // Bytes held by the nodes, the texts and the top-level list.
     std::size_t MemoryBytes() const noexcept;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -108,9 +111,12 @@ private:
     // The row of a node among its siblings.
     int RowOf(NodeId node) const;
 
-    std::vector<Node> nodes_;
-    std::vector<NodeId> topLevel_;
-    std::string arena_;
+    using Arena = std::basic_string<char, std::char_traits<char>, LargeArrayAllocator<char>>;
+
+    std::vector<Node, LargeArrayAllocator<Node>> nodes_;
+    std::vector<NodeId, LargeArrayAllocator<NodeId>> topLevel_;
+    Arena arena_;
+    std::size_t textBytesPerNode_ = 12;  // a first guess, then the last fill's
 };
 
 }  // namespace pasdeps

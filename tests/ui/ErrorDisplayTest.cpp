@@ -18,6 +18,9 @@ struct TitleCase {
     QString title;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+
 class ApplicationTitleRule : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleRule, CutsAtTheFirstFullStopAndLowersTheRest) {
@@ -40,6 +43,9 @@ struct FullStopCase {
     QString message;
     QString shown;
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const FullStopCase& c, std::ostream* out) { *out << c.name; }
 
 class FullStopRule : public ::testing::TestWithParam<FullStopCase> {};
 

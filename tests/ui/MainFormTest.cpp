@@ -107,6 +107,9 @@ struct StartCase {
     std::string fileAfter;  // after closing without touching anything
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 class MainFormStart : public MainFormTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MainFormStart, FillsTheEditAndReportsNoChange) {
@@ -239,6 +242,9 @@ struct BrowseCase {
     enum class Edit { ExistingFolder, MissingFolder, Empty } edit;
     enum class Answer { OtherFolder, SameFolder, Cancel } answer;
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
 
 class MainFormBrowse : public MainFormTest, public ::testing::WithParamInterface<BrowseCase> {};
 

@@ -63,6 +63,9 @@ struct TextCase {
     QString shown;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class DisplayConversion : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DisplayConversion, ShowsBytesAndKeepsThemThroughAnUnchangedEdit) {
@@ -105,6 +108,36 @@ TEST(ResultTreeModel, AnEditIsStoredAsUtf8AndShownBack) {
     EXPECT_EQ(model.Text(0), "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C");
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Модуль"));
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("x"), Qt::DisplayRole));
+}
+
+}  // namespace
+}  // namespace pasdeps::testing
+
+namespace pasdeps::testing {
+namespace {
+
+// Trees of some hundred thousand nodes keep their arrays in whole system
+// blocks rather than on the heap; the tree must not notice.
+TEST(ResultTreeModel, ALargeTreeKeepsEveryNodeAndText) {
+    std::vector<UnitRow> rows;
+    for (int u = 0; u < 4000; ++u) {
+        UnitRow row{"Unit" + std::to_string(u), {}, {}};
+        for (int n = 0; n < 30; ++n) row.interfaceUses.push_back("Name" + std::to_string(u + n));
+        rows.push_back(std::move(row));
+    }
+    auto modules = MakeUnits(rows);
+    ResultTreeView view;
+    ViewModulesList(modules.get(), &view);
+    ViewModulesList(modules.get(), &view);  // reuses the arrays
+    ResultTreeModel& model = view.Model();
+    ASSERT_EQ(model.NodeCount(), 4000u * 33u);
+    const QModelIndex last = model.index(3999, 0);
+    EXPECT_EQ(model.data(last).toString(), "Unit3999");
+    const QModelIndex lastName = model.index(29, 0, model.index(0, 0, last));
+    EXPECT_EQ(model.data(lastName).toString(), "Name4028");
+    ASSERT_TRUE(model.setData(lastName, QStringLiteral("Renamed")));
+    EXPECT_EQ(model.data(lastName).toString(), "Renamed");
+    EXPECT_EQ(model.data(model.index(28, 0, model.index(0, 0, last))).toString(), "Name4027");
 }
 
 }  // namespace

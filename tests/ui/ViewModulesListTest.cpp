@@ -14,6 +14,9 @@ struct ShapeCase {
     std::string expected;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class ViewModulesListShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ViewModulesListShape, GivesTheTreeOfTheList) {

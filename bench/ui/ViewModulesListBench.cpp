@@ -1,0 +1,163 @@
+// Cost of ViewModulesList, the opening of nodes included: time per fill and
+// heap bytes per node, over the generated 50,000-unit code base of bench/ and
+// over the Free Pascal sources when they are installed.
+//
+//   pasdeps-ui-bench [--benchmark_filter=...]
+//   PASDEPS_FPC_SOURCES=/path/to/fpcsrc pasdeps-ui-bench   (default /usr/share/fpcsrc)
+#include "analysis/AnalysisManager.h"
+#include "analysis/CrossReferences.h"
+#include "bench/CorpusModel.h"
+#include "bench/CorpusModules.h"
+#include "platform/FileRoutines.h"
+#include "ui/LargeArrayAllocator.h"
+#include "ui/ResultTree.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace pasdeps::bench {
+namespace {
+
+constexpr std::size_t kNamesPerClause = 8;
+constexpr std::uint64_t kSeed = 1;
+
+void Derive(TModuleList& modules) {
+    BuildUsedByGroups(&modules);
+    BuildBidirectionGroups(&modules);
+}
+
+std::unique_ptr<TModuleList> GeneratedModules(std::size_t units) {
+    CorpusParameters parameters;
+    parameters.unitCount = units;
+    parameters.namesPerClause = kNamesPerClause;
+    parameters.seed = kSeed;
+    auto modules = ModulesFromCorpus(GenerateCorpusModel(parameters));
+    Derive(*modules);
+    return modules;
+}
+
+std::unique_ptr<TModuleList> FreePascalModules() {
+    const char* folder = std::getenv("PASDEPS_FPC_SOURCES");
+    const std::string path = folder != nullptr ? folder : "/usr/share/fpcsrc";
+    if (!DirectoryExists(path)) return nullptr;
+    auto modules = TAnalysisManager().AnalyzeDirectory(path);
+    if (modules) Derive(*modules);
+    return modules;
+}
+
+// Bytes in use: the heap, the large blocks that malloc maps on their own, and
+// the tree's own large arrays, which bypass malloc.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd + large_array::MappedBytes();
+}
+
+std::size_t OpenNodes(const ResultTreeView& view) {
+    std::size_t open = 0;
+    for (ResultTreeModel::NodeId node = 0; node < view.Model().NodeCount(); ++node)
+        if (view.IsExpanded(node)) ++open;
+    return open;
+}
+
+// Fills a fresh tree view from `modules` in every iteration. With `shown`,
+// the view is on the (offscreen) screen and each iteration also lets it lay
+// out and paint the new tree, as the window does after the analyse command.
+void RunFill(benchmark::State& state, const TModuleList* modules, bool shown) {
+    if (modules == nullptr) {
+        state.SkipWithError("no analysis result (Free Pascal sources not found)");
+        return;
+    }
+    ResultTreeView view;
+    view.resize(449, 337);
+    if (shown) view.show();
+    for (auto _ : state) {
+        ViewModulesList(modules, &view);
+        if (shown) {
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(view.viewport()->grab());
+        }
+    }
+
+    // Memory of one fill into an empty tree: the model's arrays, the texts,
+    // and the view's record of the open nodes.
+    const TModuleList empty;
+    ViewModulesList(&empty, &view);
+    QApplication::processEvents();
+    const std::size_t before = HeapInUse();
+    ViewModulesList(modules, &view);
+    if (shown) QApplication::processEvents();
+    const std::size_t after = HeapInUse();
+    const auto nodes = static_cast<double>(view.Model().NodeCount());
+    state.counters["units"] = modules->Count();
+    state.counters["nodes"] = nodes;
+    state.counters["open"] = static_cast<double>(OpenNodes(view));
+    state.counters["B_per_node"] = static_cast<double>(after - before) / nodes;
+    state.counters["model_B_per_node"] = static_cast<double>(view.Model().MemoryBytes()) / nodes;
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
+}
+
+// The first analysis of a window: every iteration fills a new, empty view,
+// so the tree's memory is fresh each time. The views are made and destroyed
+// outside the timing.
+void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state);
+
+const TModuleList* Generated50k() {
+    static const auto modules = GeneratedModules(50'000);
+    return modules.get();
+}
+
+const TModuleList* FreePascal() {
+    static const auto modules = FreePascalModules();
+    return modules.get();
+}
+
+void BM_ViewModulesList_Generated50k(benchmark::State& state) {
+    RunFill(state, Generated50k(), false);
+}
+void BM_ViewModulesList_Generated50k_Shown(benchmark::State& state) {
+    RunFill(state, Generated50k(), true);
+}
+void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state) {
+    const TModuleList* modules = Generated50k();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<ResultTreeView>();
+        state.ResumeTiming();
+        ViewModulesList(modules, view.get());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["units"] = modules->Count();
+}
+void BM_ViewModulesList_FreePascal(benchmark::State& state) {
+    RunFill(state, FreePascal(), false);
+}
+void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
+    RunFill(state, FreePascal(), true);
+}
+
+BENCHMARK(BM_ViewModulesList_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewModulesList_Generated50k_Shown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewModulesList_Generated50k_FirstFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewModulesList_FreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ViewModulesList_FreePascal_Shown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace pasdeps::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
