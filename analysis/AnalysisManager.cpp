@@ -5,6 +5,8 @@
 #include "platform/FileRoutines.h"
 #include "platform/TextRoutines.h"
 
+#include <algorithm>
+
 namespace pasdeps {
 
 namespace {
@@ -25,6 +27,11 @@ std::optional<std::string_view> TextAfterKeyword(std::string_view line, std::str
 bool HoldsSemicolon(std::string_view line) { return line.find(';') != std::string_view::npos; }
 
 void AppendNames(std::string_view text, TModuleList& list) {
+    // The first line of a clause usually holds all of it; later lines let the
+    // list grow as it will, so a clause of many lines stays linear.
+    if (list.Count() == 0) {
+        list.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+    }
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string_view::npos;
          comma = text.find(',', start)) {

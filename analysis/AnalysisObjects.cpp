@@ -1,5 +1,7 @@
 #include "analysis/AnalysisObjects.h"
 
+#include "platform/FixedSizePool.h"
+
 namespace pasdeps {
 
 TModuleList::TModuleList() = default;
@@ -25,7 +27,32 @@ TModuleList* TModulesListList::FindByCaption(std::string_view text) const {
     return nullptr;
 }
 
-TModule::TModule(std::string name) : Name(std::move(name)) {}
+TModule::TModule(UnitName name) : Name(name) {}
 TModule::~TModule() = default;
+
+// Under AddressSanitizer every unit comes from the general heap, so that a
+// unit used after its release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+void* TModule::operator new(std::size_t size) { return ::operator new(size); }
+void TModule::operator delete(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+#else
+namespace {
+FixedSizePool& ModulePool() {
+    static FixedSizePool pool(sizeof(TModule));
+    return pool;
+}
+}  // namespace
+
+void* TModule::operator new(std::size_t size) {
+    if (size != sizeof(TModule)) return ::operator new(size);
+    return ModulePool().Allocate();
+}
+
+void TModule::operator delete(void* block, std::size_t size) noexcept {
+    if (block == nullptr) return;
+    if (size != sizeof(TModule)) return ::operator delete(block, size);
+    ModulePool().Release(block);
+}
+#endif
 
 }  // namespace pasdeps

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/UnitName.h"
+#include "platform/CompactText.h"
 #include "platform/LiveObjects.h"
 #include "platform/ObjectList.h"
 
@@ -23,7 +25,7 @@ public:
     // The first unit, in index order, whose Name equals `text` byte for byte.
     TModule* FindByName(std::string_view text) const;
 
-    std::string Caption;
+    CompactText Caption;
 
 private:
     [[no_unique_address]] live::Tracked<live::Kind::ModuleList> tracked_;
@@ -44,15 +46,20 @@ private:
 // refers to the analysed unit of that name.
 class TModule {
 public:
-    explicit TModule(std::string name);
+    explicit TModule(std::string_view name) : TModule(UnitName(name)) {}
+    explicit TModule(UnitName name);
     ~TModule();
     TModule(const TModule&) = delete;
     TModule& operator=(const TModule&) = delete;
 
-    const std::string Name;
+    const UnitName Name;
     TModuleList InterfaceUses;       // names of the first uses clause, in text order
     TModuleList ImplementationUses;  // names of the second uses clause
     TModulesListList Groups;         // derived groups, in the order they were added
+
+    // Units come by the million, so they come from a pool of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
 private:
     [[no_unique_address]] live::Tracked<live::Kind::Module> tracked_;

@@ -1,6 +1,8 @@
 #include "analysis/CrossReferences.h"
 
+#include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,39 +14,75 @@ namespace {
 
 enum ClauseFlag : std::uint8_t { kInInterface = 1, kInImplementation = 2 };
 
-// A unit that names some name, and in which of its clauses.
+// A unit that names some unit name, and in which of its clauses.
 struct Naming {
-    int user;  // index in the module list
+    std::uint32_t user;  // index in the module list
     std::uint8_t clauses;
 };
 
-// For every name, the units that name it, in list order, each once. The views
-// point into the names of the list's clauses, which outlive the index.
-using UsersByName = std::unordered_map<std::string_view, std::vector<Naming>>;
-
-void IndexClause(const TModuleList& clause, int user, ClauseFlag flag, UsersByName& index) {
-    for (const auto& entry : clause) {
-        std::vector<Naming>& users = index[entry->Name];
-        // Units are indexed in list order, so a unit already recorded for this
-        // name is the last one: a name listed twice counts once per clause.
-        if (!users.empty() && users.back().user == user) {
-            users.back().clauses |= flag;
-        } else {
-            users.push_back({user, flag});
+// For every unit name of a list, the units that name it, in list order, each
+// once with the clauses that name it. Names of units outside the list (the
+// libraries) are dropped as they are met. Built in one pass over the clauses
+// and laid out in one array. Names are looked up by identity, which equal
+// texts share.
+class UsersIndex {
+public:
+    explicit UsersIndex(const TModuleList& modules) {
+        const auto count = static_cast<std::uint32_t>(modules.Count());
+        ids_.reserve(count);
+        for (const auto& module : modules) {
+            ids_.try_emplace(module->Name.Identity(), static_cast<std::uint32_t>(ids_.size()));
         }
-    }
-}
 
-UsersByName IndexUsers(const TModuleList& modules) {
-    UsersByName index;
-    const int count = modules.Count();
-    for (int j = 0; j < count; ++j) {
-        const TModule* user = modules.Items(j);
-        IndexClause(user->InterfaceUses, j, kInInterface, index);
-        IndexClause(user->ImplementationUses, j, kInImplementation, index);
+        struct Record {
+            std::uint32_t name;
+            Naming naming;
+        };
+        std::vector<Record> records;
+        std::vector<std::uint32_t> lastRecord(ids_.size(), kNone);
+        std::vector<std::uint32_t> perName(ids_.size() + 1, 0);
+        const auto note = [&](const TModuleList& clause, std::uint32_t user, ClauseFlag flag) {
+            for (const auto& entry : clause) {
+                const auto found = ids_.find(entry->Name.Identity());
+                if (found == ids_.end()) continue;
+                const std::uint32_t name = found->second;
+                // Users come in list order, so a user already noted for this
+                // name is the last one: a name listed twice counts once per clause.
+                const std::uint32_t last = lastRecord[name];
+                if (last != kNone && records[last].naming.user == user) {
+                    records[last].naming.clauses |= flag;
+                    continue;
+                }
+                lastRecord[name] = static_cast<std::uint32_t>(records.size());
+                records.push_back({name, {user, flag}});
+                ++perName[name + 1];
+            }
+        };
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const TModule* user = modules.Items(static_cast<int>(j));
+            note(user->InterfaceUses, j, kInInterface);
+            note(user->ImplementationUses, j, kInImplementation);
+        }
+        // Group the records by name, keeping their order within a name.
+        for (std::size_t name = 1; name < perName.size(); ++name) perName[name] += perName[name - 1];
+        firstNaming_ = perName;
+        namings_.resize(records.size());
+        for (const Record& record : records) namings_[perName[record.name]++] = record.naming;
     }
-    return index;
-}
+
+    std::span<const Naming> UsersOf(const UnitName& name) const {
+        const auto found = ids_.find(name.Identity());
+        if (found == ids_.end()) return {};
+        const std::uint32_t id = found->second;
+        return {namings_.data() + firstNaming_[id], firstNaming_[id + 1] - firstNaming_[id]};
+    }
+
+private:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::unordered_map<const void*, std::uint32_t> ids_;  // distinct unit names, by identity
+    std::vector<std::uint32_t> firstNaming_;                    // per name: start in namings_
+    std::vector<Naming> namings_;
+};
 
 // Whether a clause holds a name: a linear walk for short clauses, a hash set
 // for long ones, so that a unit used by thousands stays linear in its users.
@@ -53,18 +91,18 @@ public:
     explicit ClauseLookup(const TModuleList& clause) : clause_(clause) {
         if (clause.Count() <= kLinearLimit) return;
         names_.reserve(static_cast<std::size_t>(clause.Count()));
-        for (const auto& entry : clause) names_.insert(entry->Name);
+        for (const auto& entry : clause) names_.insert(entry->Name.Identity());
     }
 
-    bool Holds(std::string_view name) const {
+    bool Holds(const UnitName& name) const {
         if (clause_.Count() <= kLinearLimit) return clause_.FindByName(name) != nullptr;
-        return names_.contains(name);
+        return names_.contains(name.Identity());
     }
 
 private:
     static constexpr int kLinearLimit = 16;
     const TModuleList& clause_;
-    std::unordered_set<std::string_view> names_;
+    std::unordered_set<const void*> names_;  // by identity
 };
 
 std::unique_ptr<TModuleList> NewGroup(std::string_view caption) {
@@ -77,16 +115,19 @@ std::unique_ptr<TModuleList> NewGroup(std::string_view caption) {
 
 void BuildUsedByGroups(TModuleList* modules) {
     if (modules == nullptr) return;
-    const UsersByName index = IndexUsers(*modules);
+    const UsersIndex index(*modules);
     const int count = modules->Count();
     for (int i = 0; i < count; ++i) {
         TModule* module = modules->Items(i);
         TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(kUsedByCaption)));
-        const auto users = index.find(module->Name);
-        if (users == index.end()) continue;
-        for (const Naming& naming : users->second) {
-            if (naming.user == i) continue;  // a unit is not its own user
-            const std::string& userName = modules->Items(naming.user)->Name;
+        const std::span<const Naming> users = index.UsersOf(module->Name);
+        std::size_t entries = 0;
+        for (const Naming& naming : users) entries += std::popcount(naming.clauses);
+        if (entries == 0) continue;
+        group->Reserve(entries);
+        for (const Naming& naming : users) {
+            if (naming.user == static_cast<std::uint32_t>(i)) continue;  // a unit is not its own user
+            const UnitName userName = modules->Items(static_cast<int>(naming.user))->Name;
             if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
             if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));
         }
@@ -120,6 +161,7 @@ void BuildBidirectionGroup(TModule* module) {
     if (usedBy == nullptr) return;
     TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(kBidirectionCaption)));
     if (usedBy->Count() == 0) return;
+    group->Reserve(static_cast<std::size_t>(usedBy->Count()));
     const ClauseLookup interfaceUses(module->InterfaceUses);
     const ClauseLookup implementationUses(module->ImplementationUses);
     for (const auto& entry : *usedBy) {

@@ -8,6 +8,7 @@
 #include "platform/FileRoutines.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace pasdeps::cli {
@@ -150,7 +151,16 @@ int Run(const Options& options) {
         return kExitAnalysisFailed;
     }
     for (const std::string& message : unlisted) PrintError("warning: " + message);
-    return unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
+    const int status = unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
+#if !defined(__SANITIZE_ADDRESS__)
+    // The report is out. Releasing millions of units one by one would only
+    // delay the exit, so the process ends here and the system takes the
+    // memory back at once. Sanitizer builds release everything, so that the
+    // leak check still covers the whole run.
+    std::fflush(stderr);
+    std::_Exit(status);
+#endif
+    return status;
 }
 
 }  // namespace pasdeps::cli

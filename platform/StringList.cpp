@@ -3,11 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/TextRoutines.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pasdeps {
@@ -56,22 +54,11 @@ void LineReader::Open(const std::string& path) {
     // hanging the analysis; regular files ignore the flag.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
-    struct stat status {};
-    const int error = ::fstat(fd_, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-    if (error != 0) {
-        Close();
-        throw EFOpenError(path, SystemErrorText(error));
-    }
-    // Knowing the size spares the read that would only report the end.
-    bytesLeft_ = S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : -1;
+    // A folder opens like a file; its first read fails with "Is a directory".
 }
 
 bool LineReader::Fill() {
     if (endOfText_ || fd_ < 0) return false;
-    if (bytesLeft_ == 0) {
-        endOfText_ = true;
-        return false;
-    }
     ssize_t count = 0;
     do {
         count = ::read(fd_, buffer_.get(), kChunkSize);
@@ -80,12 +67,13 @@ bool LineReader::Fill() {
     pos_ = 0;
     end_ = static_cast<std::size_t>(count);
     nextLineFeed_ = nullptr;
-    if (bytesLeft_ > 0) bytesLeft_ = std::max<std::int64_t>(0, bytesLeft_ - count);
+    // A file returns less than was asked for only at its end, which spares
+    // the read that would report nothing more.
+    if (static_cast<std::size_t>(count) < kChunkSize) endOfText_ = true;
     if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;
     }
-    if (count == 0) endOfText_ = true;
     return end_ > 0;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +69,6 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool endOfText_ = false;
-    std::int64_t bytesLeft_ = -1;         // a regular file's unread bytes; -1 for others
     bool skipLineFeed_ = false;           // the previous line ended in CR
     std::string pending_;                 // a line that spans chunks
     const char* nextLineFeed_ = nullptr;  // the chunk's first LF at or after pos_, or its end

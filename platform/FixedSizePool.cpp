@@ -1,0 +1,118 @@
+#include "platform/FixedSizePool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+
+namespace pasdeps {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kChunkSize = 2 * kHugePage;
+constexpr std::size_t kBatchSize = 4096;  // free blocks a thread keeps before passing them on
+
+// A chunk aligned to a huge page, so the system can back it with huge pages.
+char* MapChunk() {
+    const std::size_t mapped = kChunkSize + kHugePage;
+    void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t tail = aligned + kChunkSize;
+    if (start + mapped > tail) ::munmap(reinterpret_cast<void*>(tail), start + mapped - tail);
+    // Hints; either may fail. Faulting the chunk in with one call is much
+    // cheaper than one fault per page, above all in a virtual machine.
+    ::madvise(reinterpret_cast<void*>(aligned), kChunkSize, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(reinterpret_cast<void*>(aligned), kChunkSize, MADV_POPULATE_WRITE);
+#endif
+    return reinterpret_cast<char*>(aligned);
+}
+
+}  // namespace
+
+// One per thread and pool.
+struct FixedSizePool::ThreadCache {
+    FixedSizePool* pool = nullptr;
+    Batch free;
+    Range range;
+};
+
+FixedSizePool::FixedSizePool(std::size_t blockSize)
+    : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1) &
+                 ~(alignof(std::max_align_t) - 1)) {}
+
+FixedSizePool::ThreadCache& FixedSizePool::Cache() {
+    struct Caches {
+        std::vector<ThreadCache> caches;
+        ~Caches() {
+            for (ThreadCache& cache : caches) cache.pool->TakeBack(cache.free, cache.range);
+        }
+    };
+    thread_local Caches perThread;
+    for (ThreadCache& cache : perThread.caches) {
+        if (cache.pool == this) return cache;
+    }
+    perThread.caches.push_back(ThreadCache{this, {}, {}});
+    return perThread.caches.back();
+}
+
+void FixedSizePool::TakeBack(Batch batch, Range range) noexcept {
+    std::lock_guard lock(mutex_);
+    try {
+        if (batch.count > 0) freeBatches_.push_back(batch);
+        if (range.next != range.end) freeRanges_.push_back(range);
+    } catch (...) {
+        // Out of memory while ending a thread: the blocks stay unused.
+    }
+}
+
+void FixedSizePool::Refill(ThreadCache& cache) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!freeBatches_.empty()) {
+            cache.free = freeBatches_.back();
+            freeBatches_.pop_back();
+            return;
+        }
+        if (!freeRanges_.empty()) {
+            cache.range = freeRanges_.back();
+            freeRanges_.pop_back();
+            return;
+        }
+    }
+    char* chunk = MapChunk();
+    cache.range = {chunk, chunk + kChunkSize};
+}
+
+void* FixedSizePool::Allocate() {
+    ThreadCache& cache = Cache();
+    for (;;) {
+        if (FreeBlock* block = cache.free.head) {
+            cache.free.head = block->next;
+            --cache.free.count;
+            return block;
+        }
+        if (static_cast<std::size_t>(cache.range.end - cache.range.next) >= blockSize_) {
+            void* block = cache.range.next;
+            cache.range.next += blockSize_;
+            return block;
+        }
+        Refill(cache);
+    }
+}
+
+void FixedSizePool::Release(void* block) noexcept {
+    ThreadCache& cache = Cache();
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = cache.free.head;
+    cache.free.head = freed;
+    if (++cache.free.count < kBatchSize) return;
+    TakeBack(cache.free, {});
+    cache.free = {};
+}
+
+}  // namespace pasdeps

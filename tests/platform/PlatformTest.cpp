@@ -1,0 +1,91 @@
+#include "platform/CompactText.h"
+#include "platform/FixedSizePool.h"
+#include "platform/TextRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace pasdeps {
+namespace {
+
+TEST(FixedSizePoolTest, BlocksAreDistinctWritableAndReused) {
+    FixedSizePool pool(48);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200'000; ++i) {  // several chunks
+        void* block = pool.Allocate();
+        std::memset(block, i & 0xff, 48);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (void* block : blocks) pool.Release(block);
+    // Released blocks come back before new memory is taken.
+    const std::set<void*> released(blocks.begin(), blocks.end());
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(released.contains(pool.Allocate()));
+}
+
+TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
+    FixedSizePool pool(64);
+    std::vector<void*> made(100'000);
+    {
+        std::jthread maker([&] {
+            for (auto& block : made) block = pool.Allocate();
+        });
+    }
+    for (void* block : made) pool.Release(block);  // released by another thread
+    std::vector<void*> again(100'000);
+    {
+        std::jthread taker([&] {
+            for (auto& block : again) block = pool.Allocate();
+        });
+    }
+    // The second thread is served from what the first thread's blocks became.
+    const std::set<void*> first(made.begin(), made.end());
+    std::size_t reused = 0;
+    for (void* block : again) reused += first.contains(block) ? 1 : 0;
+    EXPECT_GT(reused, again.size() / 2);
+    for (void* block : again) pool.Release(block);
+}
+
+TEST(CompactTextTest, BehavesLikeATextAndIsEmptyByDefault) {
+    CompactText text;
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(text.str(), "");
+    text = "Used by";
+    EXPECT_TRUE(text == "Used by");
+    EXPECT_FALSE(text == "used by");
+    CompactText copy = text;
+    text = "";
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(copy.str(), "Used by");
+}
+
+struct KeywordCase {
+    const char* label;
+    std::string text;
+    std::size_t expected;  // 1-based, 0: none
+};
+
+class PosKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
+
+TEST_P(PosKeywordTest, FindsTheKeywordWithoutRegardToCase) {
+    EXPECT_EQ(PosKeyword("USES", GetParam().text), GetParam().expected);
+    EXPECT_EQ(PosKeyword("USES", GetParam().text), Pos("USES", AnsiUpperCase(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosKeywordTest,
+    ::testing::Values(KeywordCase{"Empty", "", 0}, KeywordCase{"Short", "use", 0},
+                      KeywordCase{"Exact", "USES", 1}, KeywordCase{"Lower", "uses", 1},
+                      KeywordCase{"Inside", "because causes", 11},
+                      KeywordCase{"NoFalseFold", "\x55\x53\x45\x13 u\x13\x45s", 0},
+                      KeywordCase{"AfterLongRun", std::string(100, 'x') + "uSeS", 101},
+                      KeywordCase{"AtBlockEdge", std::string(13, 'x') + "uses" + std::string(20, 'y'), 14},
+                      KeywordCase{"HighBytes", "\xf5\xf3\xe5\xf3 uses", 6}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace pasdeps
