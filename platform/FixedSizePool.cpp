@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <unordered_map>
 
 namespace pasdeps {
 
@@ -37,26 +38,64 @@ char* MapChunk() {
 // One per thread and pool.
 struct FixedSizePool::ThreadCache {
     FixedSizePool* pool = nullptr;
+    std::uint64_t poolId = 0;
     Batch free;
     Range range;
 };
 
+namespace {
+
+// The pools alive, so that a thread that ends hands its caches back only to
+// pools that still exist.
+struct LivePools {
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, FixedSizePool*> pools;
+    std::uint64_t lastId = 0;
+};
+
+LivePools& Live() {
+    static LivePools live;
+    return live;
+}
+
+}  // namespace
+
+namespace {
+std::uint64_t RegisterPool(FixedSizePool* pool) {
+    LivePools& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.pools.emplace(++live.lastId, pool);
+    return live.lastId;
+}
+}  // namespace
+
 FixedSizePool::FixedSizePool(std::size_t blockSize)
     : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1) &
-                 ~(alignof(std::max_align_t) - 1)) {}
+                 ~(alignof(std::max_align_t) - 1)),
+      id_(RegisterPool(this)) {}
+
+FixedSizePool::~FixedSizePool() {
+    LivePools& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.pools.erase(id_);
+}
 
 FixedSizePool::ThreadCache& FixedSizePool::Cache() {
     struct Caches {
         std::vector<ThreadCache> caches;
         ~Caches() {
-            for (ThreadCache& cache : caches) cache.pool->TakeBack(cache.free, cache.range);
+            LivePools& live = Live();
+            std::lock_guard lock(live.mutex);
+            for (ThreadCache& cache : caches) {
+                if (live.pools.contains(cache.poolId)) cache.pool->TakeBack(cache.free, cache.range);
+            }
         }
     };
     thread_local Caches perThread;
     for (ThreadCache& cache : perThread.caches) {
-        if (cache.pool == this) return cache;
+        if (cache.poolId == id_) return cache;
     }
-    perThread.caches.push_back(ThreadCache{this, {}, {}});
+    perThread.caches.push_back(ThreadCache{this, id_, {}, {}});
     return perThread.caches.back();
 }
 

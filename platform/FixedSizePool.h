@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -20,7 +21,9 @@ public:
     explicit FixedSizePool(std::size_t blockSize);
     FixedSizePool(const FixedSizePool&) = delete;
     FixedSizePool& operator=(const FixedSizePool&) = delete;
-    ~FixedSizePool() = default;  // chunks outlive the pool: blocks may still be in use at exit
+    // Chunks outlive the pool, since blocks may still be in use at exit; the
+    // threads' caches of a pool that is gone are dropped when they end.
+    ~FixedSizePool();
 
     void* Allocate();
     void Release(void* block) noexcept;
@@ -37,7 +40,6 @@ public:
         char* end = nullptr;
     };
 
-    // Called by a thread's cache when the thread ends.
     void TakeBack(Batch batch, Range range) noexcept;
 
 private:
@@ -46,6 +48,7 @@ private:
     void Refill(ThreadCache& cache);
 
     const std::size_t blockSize_;
+    const std::uint64_t id_;  // unique for the process, unlike an address
     std::mutex mutex_;
     std::vector<Batch> freeBatches_;  // guarded by mutex_
     std::vector<Range> freeRanges_;   // guarded by mutex_
