@@ -251,8 +251,8 @@ void SyncFolder(const std::string& folder) {
 
 void ReplaceFile(const std::string& path, const std::string& content) {
     const std::string target = WriteTarget(path);
-    std::string folder = ExtractFileDir(target);
-    if (folder.empty()) folder = ".";
+    const std::string targetFolder = ExtractFileDir(target);
+    const std::string folder = targetFolder.empty() ? std::string(".") : targetFolder;
 
     struct stat folderStatus {};
     if (::stat(folder.c_str(), &folderStatus) != 0) {
