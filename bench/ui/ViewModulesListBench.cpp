@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace pasdeps::bench {
 namespace {
@@ -107,14 +108,23 @@ void RunFill(benchmark::State& state, const TModuleList* modules, bool shown) {
 // outside the timing.
 void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state);
 
+// The analysis results, made at first use and released by main() before it
+// returns, while everything the core relies on still exists.
+struct Corpora {
+    std::unique_ptr<TModuleList> generated50k;
+    bool freePascalTried = false;
+    std::unique_ptr<TModuleList> freePascal;
+};
+Corpora corpora;
+
 const TModuleList* Generated50k() {
-    static const auto modules = GeneratedModules(50'000);
-    return modules.get();
+    if (!corpora.generated50k) corpora.generated50k = GeneratedModules(50'000);
+    return corpora.generated50k.get();
 }
 
 const TModuleList* FreePascal() {
-    static const auto modules = FreePascalModules();
-    return modules.get();
+    if (!std::exchange(corpora.freePascalTried, true)) corpora.freePascal = FreePascalModules();
+    return corpora.freePascal.get();
 }
 
 void BM_ViewModulesList_Generated50k(benchmark::State& state) {
@@ -150,6 +160,9 @@ BENCHMARK(BM_ViewModulesList_FreePascal)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_ViewModulesList_FreePascal_Shown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
+
+void ReleaseCorpora() { corpora = {}; }
+
 }  // namespace pasdeps::bench
 
 int main(int argc, char** argv) {
@@ -159,5 +172,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    pasdeps::bench::ReleaseCorpora();
     return 0;
 }
