@@ -26,6 +26,19 @@ std::optional<std::string_view> TextAfterKeyword(std::string_view line, std::str
 
 bool HoldsSemicolon(std::string_view line) { return line.find(';') != std::string_view::npos; }
 
+// A cleaned name as a view: into `text` itself when it holds no ";" (nearly
+// always), else into `scratch`.
+std::string_view CleanedName(std::string_view text, std::string& scratch) {
+    if (text.find(';') == std::string_view::npos) return Trim(text);
+    scratch = StringReplace(text, ";", "");
+    return Trim(scratch);
+}
+
+void AppendName(std::string_view piece, TModuleList& list) {
+    std::string scratch;
+    list.Add(std::make_unique<TModule>(CleanedName(piece, scratch)));
+}
+
 void AppendNames(std::string_view text, TModuleList& list) {
     // The first line of a clause usually holds all of it; later lines let the
     // list grow as it will, so a clause of many lines stays linear.
@@ -35,11 +48,11 @@ void AppendNames(std::string_view text, TModuleList& list) {
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string_view::npos;
          comma = text.find(',', start)) {
-        list.Add(std::make_unique<TModule>(CleanName(text.substr(start, comma - start))));
+        AppendName(text.substr(start, comma - start), list);
         start = comma + 1;
     }
     // An empty rest (nothing after the last comma) gives no name; blanks do.
-    if (start < text.size()) list.Add(std::make_unique<TModule>(CleanName(text.substr(start))));
+    if (start < text.size()) AppendName(text.substr(start), list);
 }
 
 // Reads only as far as needed: past the unit line and the second clause,
@@ -69,10 +82,8 @@ std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader)
 }  // namespace
 
 std::string CleanName(std::string_view text) {
-    std::string withoutSemicolons;
-    if (text.find(';') == std::string_view::npos) return std::string(Trim(text));
-    withoutSemicolons = StringReplace(text, ";", "");
-    return std::string(Trim(withoutSemicolons));
+    std::string scratch;
+    return std::string(CleanedName(text, scratch));
 }
 
 std::optional<std::string> UnitNameFromLine(std::string_view line) {

@@ -27,7 +27,7 @@ TModuleList* TModulesListList::FindByCaption(std::string_view text) const {
     return nullptr;
 }
 
-TModule::TModule(UnitName name) : Name(name) {}
+TModule::TModule(SharedText name) : Name(name) {}
 TModule::~TModule() = default;
 
 // Under AddressSanitizer every unit comes from the general heap, so that a

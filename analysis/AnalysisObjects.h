@@ -1,7 +1,6 @@
 #pragma once
 
-#include "analysis/UnitName.h"
-#include "platform/CompactText.h"
+#include "platform/SharedText.h"
 #include "platform/LiveObjects.h"
 #include "platform/ObjectList.h"
 
@@ -25,7 +24,7 @@ public:
     // The first unit, in index order, whose Name equals `text` byte for byte.
     TModule* FindByName(std::string_view text) const;
 
-    CompactText Caption;
+    SharedText Caption;
 
 private:
     [[no_unique_address]] live::Tracked<live::Kind::ModuleList> tracked_;
@@ -46,13 +45,13 @@ private:
 // refers to the analysed unit of that name.
 class TModule {
 public:
-    explicit TModule(std::string_view name) : TModule(UnitName(name)) {}
-    explicit TModule(UnitName name);
+    explicit TModule(std::string_view name) : TModule(SharedText(name)) {}
+    explicit TModule(SharedText name);
     ~TModule();
     TModule(const TModule&) = delete;
     TModule& operator=(const TModule&) = delete;
 
-    const UnitName Name;
+    const SharedText Name;
     TModuleList InterfaceUses;       // names of the first uses clause, in text order
     TModuleList ImplementationUses;  // names of the second uses clause
     TModulesListList Groups;         // derived groups, in the order they were added

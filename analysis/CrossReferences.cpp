@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,15 +22,16 @@ struct Naming {
 // For every unit name of a list, the units that name it, in list order, each
 // once with the clauses that name it. Names of units outside the list (the
 // libraries) are dropped as they are met. Built in one pass over the clauses
-// and laid out in one array. Names are looked up by identity, which equal
-// texts share.
+// and laid out in one array. Names are looked up by their text's number, which
+// equal texts share, in a plain array.
 class UsersIndex {
 public:
-    explicit UsersIndex(const TModuleList& modules) {
+    explicit UsersIndex(const TModuleList& modules) : slotOfText_(SharedText::IdLimit(), kNone) {
         const auto count = static_cast<std::uint32_t>(modules.Count());
-        ids_.reserve(count);
+        std::uint32_t names = 0;
         for (const auto& module : modules) {
-            ids_.try_emplace(module->Name.Identity(), static_cast<std::uint32_t>(ids_.size()));
+            std::uint32_t& slot = slotOfText_[module->Name.Id()];
+            if (slot == kNone) slot = names++;
         }
 
         struct Record {
@@ -39,13 +39,12 @@ public:
             Naming naming;
         };
         std::vector<Record> records;
-        std::vector<std::uint32_t> lastRecord(ids_.size(), kNone);
-        std::vector<std::uint32_t> perName(ids_.size() + 1, 0);
+        std::vector<std::uint32_t> lastRecord(names, kNone);
+        std::vector<std::uint32_t> perName(names + 1, 0);
         const auto note = [&](const TModuleList& clause, std::uint32_t user, ClauseFlag flag) {
             for (const auto& entry : clause) {
-                const auto found = ids_.find(entry->Name.Identity());
-                if (found == ids_.end()) continue;
-                const std::uint32_t name = found->second;
+                const std::uint32_t name = slotOfText_[entry->Name.Id()];
+                if (name == kNone) continue;  // names no unit of the list
                 // Users come in list order, so a user already noted for this
                 // name is the last one: a name listed twice counts once per clause.
                 const std::uint32_t last = lastRecord[name];
@@ -70,17 +69,16 @@ public:
         for (const Record& record : records) namings_[perName[record.name]++] = record.naming;
     }
 
-    std::span<const Naming> UsersOf(const UnitName& name) const {
-        const auto found = ids_.find(name.Identity());
-        if (found == ids_.end()) return {};
-        const std::uint32_t id = found->second;
-        return {namings_.data() + firstNaming_[id], firstNaming_[id + 1] - firstNaming_[id]};
+    std::span<const Naming> UsersOf(const SharedText& name) const {
+        const std::uint32_t slot = slotOfText_[name.Id()];
+        if (slot == kNone) return {};
+        return {namings_.data() + firstNaming_[slot], firstNaming_[slot + 1] - firstNaming_[slot]};
     }
 
 private:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    std::unordered_map<const void*, std::uint32_t> ids_;  // distinct unit names, by identity
-    std::vector<std::uint32_t> firstNaming_;                    // per name: start in namings_
+    std::vector<std::uint32_t> slotOfText_;  // per text id: the unit name's slot, or none
+    std::vector<std::uint32_t> firstNaming_;  // per slot: start in namings_
     std::vector<Naming> namings_;
 };
 
@@ -91,24 +89,38 @@ public:
     explicit ClauseLookup(const TModuleList& clause) : clause_(clause) {
         if (clause.Count() <= kLinearLimit) return;
         names_.reserve(static_cast<std::size_t>(clause.Count()));
-        for (const auto& entry : clause) names_.insert(entry->Name.Identity());
+        for (const auto& entry : clause) names_.insert(entry->Name.Id());
     }
 
-    bool Holds(const UnitName& name) const {
-        if (clause_.Count() <= kLinearLimit) return clause_.FindByName(name) != nullptr;
-        return names_.contains(name.Identity());
+    // Equal texts have equal numbers, so comparing numbers is comparing texts.
+    bool Holds(const SharedText& name) const {
+        if (clause_.Count() > kLinearLimit) return names_.contains(name.Id());
+        for (const auto& entry : clause_) {
+            if (entry->Name == name) return true;
+        }
+        return false;
     }
 
 private:
     static constexpr int kLinearLimit = 16;
     const TModuleList& clause_;
-    std::unordered_set<const void*> names_;  // by identity
+    std::unordered_set<std::uint32_t> names_;  // text numbers
 };
 
-std::unique_ptr<TModuleList> NewGroup(std::string_view caption) {
+std::unique_ptr<TModuleList> NewGroup(const SharedText& caption) {
     auto group = std::make_unique<TModuleList>();
     group->Caption = caption;
     return group;
+}
+
+const SharedText& UsedByCaption() {
+    static const SharedText caption(kUsedByCaption);
+    return caption;
+}
+
+const SharedText& BidirectionCaption() {
+    static const SharedText caption(kBidirectionCaption);
+    return caption;
 }
 
 }  // namespace
@@ -117,9 +129,14 @@ void BuildUsedByGroups(TModuleList* modules) {
     if (modules == nullptr) return;
     const UsersIndex index(*modules);
     const int count = modules->Count();
+    // The users' names side by side, so that filling the groups does not
+    // visit each user again.
+    std::vector<SharedText> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (const auto& module : *modules) names.push_back(module->Name);
     for (int i = 0; i < count; ++i) {
         TModule* module = modules->Items(i);
-        TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(kUsedByCaption)));
+        TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(UsedByCaption())));
         const std::span<const Naming> users = index.UsersOf(module->Name);
         std::size_t entries = 0;
         for (const Naming& naming : users) entries += std::popcount(naming.clauses);
@@ -127,7 +144,7 @@ void BuildUsedByGroups(TModuleList* modules) {
         group->Reserve(entries);
         for (const Naming& naming : users) {
             if (naming.user == static_cast<std::uint32_t>(i)) continue;  // a unit is not its own user
-            const UnitName userName = modules->Items(static_cast<int>(naming.user))->Name;
+            const SharedText userName = names[naming.user];
             if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
             if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));
         }
@@ -159,7 +176,7 @@ void BuildBidirectionGroup(TModule* module) {
     if (module == nullptr) return;
     const TModuleList* usedBy = module->Groups.FindByCaption(kUsedByCaption);
     if (usedBy == nullptr) return;
-    TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(kBidirectionCaption)));
+    TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(BidirectionCaption())));
     if (usedBy->Count() == 0) return;
     group->Reserve(static_cast<std::size_t>(usedBy->Count()));
     const ClauseLookup interfaceUses(module->InterfaceUses);

@@ -1,4 +1,3 @@
-#include "platform/CompactText.h"
 #include "platform/FixedSizePool.h"
 #include "platform/TextRoutines.h"
 
@@ -48,19 +47,6 @@ TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
     for (void* block : again) reused += first.contains(block) ? 1 : 0;
     EXPECT_GT(reused, again.size() / 2);
     for (void* block : again) pool.Release(block);
-}
-
-TEST(CompactTextTest, BehavesLikeATextAndIsEmptyByDefault) {
-    CompactText text;
-    EXPECT_TRUE(text.empty());
-    EXPECT_EQ(text.str(), "");
-    text = "Used by";
-    EXPECT_TRUE(text == "Used by");
-    EXPECT_FALSE(text == "used by");
-    CompactText copy = text;
-    text = "";
-    EXPECT_TRUE(text.empty());
-    EXPECT_EQ(copy.str(), "Used by");
 }
 
 struct KeywordCase {

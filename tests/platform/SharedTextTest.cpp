@@ -1,4 +1,4 @@
-#include "analysis/UnitName.h"
+#include "platform/SharedText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,24 @@
 namespace pasdeps {
 namespace {
 
-TEST(UnitNameTest, EqualTextsShareOneIdentityAndOthersDoNot) {
+TEST(SharedTextTest, EqualTextsShareOneIdentityAndOthersDoNot) {
     const std::vector<std::string> texts{"Forms", "forms", "Forms ", "", "\xcf\xe0", std::string(40, 'x'),
                                          std::string("a\0b", 3)};
     for (const auto& text : texts) {
-        const UnitName first(text);
+        const SharedText first(text);
         const std::string copy = text;  // another buffer, the same bytes
-        const UnitName second{copy};
+        const SharedText second{copy};
         EXPECT_EQ(first.Identity(), second.Identity()) << text;
         EXPECT_EQ(first.str(), text);
         EXPECT_TRUE(first == std::string_view(text));
     }
     std::set<const void*> identities;
-    for (const auto& text : texts) identities.insert(UnitName(text).Identity());
+    for (const auto& text : texts) identities.insert(SharedText(text).Identity());
     EXPECT_EQ(identities.size(), texts.size());
-    EXPECT_EQ(UnitName().Identity(), UnitName("").Identity());
+    EXPECT_EQ(SharedText().Identity(), SharedText("").Identity());
 }
 
-TEST(UnitNameTest, ThreadsAgreeOnIdentities) {
+TEST(SharedTextTest, ThreadsAgreeOnIdentities) {
     constexpr int kTexts = 5000;
     std::vector<std::vector<const void*>> seen(4, std::vector<const void*>(kTexts));
     std::vector<std::jthread> threads;
@@ -34,14 +34,14 @@ TEST(UnitNameTest, ThreadsAgreeOnIdentities) {
         threads.emplace_back([&seen, t] {
             for (int i = 0; i < kTexts; ++i) {
                 seen[t][static_cast<std::size_t>(i)] =
-                    UnitName("ThreadUnit" + std::to_string(i)).Identity();
+                    SharedText("ThreadUnit" + std::to_string(i)).Identity();
             }
         });
     }
     threads.clear();  // joins
     for (std::size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], seen[0]);
     EXPECT_EQ(std::set<const void*>(seen[0].begin(), seen[0].end()).size(), std::size_t{kTexts});
-    EXPECT_EQ(UnitName("ThreadUnit17").str(), "ThreadUnit17");
+    EXPECT_EQ(SharedText("ThreadUnit17").str(), "ThreadUnit17");
 }
 
 }  // namespace
