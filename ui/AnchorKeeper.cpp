@@ -26,15 +26,14 @@ AnchorKeeper::AnchorKeeper(QWidget* container, QSize designSize)
         if (!anchors.isValid()) continue;
         const QStringList sides = anchors.toString().split(u',', Qt::SkipEmptyParts);
         const auto has = [&](const char* side) { return sides.contains(QLatin1String(side)); };
-        controls_.push_back({control, control->geometry(), has("left"), has("top"), has("right"),
-                             has("bottom")});
+        controls_.push_back(
+            {control, control->geometry(), has("left"), has("top"), has("right"), has("bottom")});
     }
     container->installEventFilter(this);
 }
 
 bool AnchorKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize)
-        Place(static_cast<QResizeEvent*>(event)->size());
+    if (event->type() == QEvent::Resize) Place(static_cast<QResizeEvent*>(event)->size());
     return QObject::eventFilter(watched, event);
 }
 

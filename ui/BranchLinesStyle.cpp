@@ -4,7 +4,8 @@
 
 namespace pasdeps {
 
-BranchLinesStyle::BranchLinesStyle() : linesStyle_(QStyleFactory::create(QStringLiteral("Windows"))) {}
+BranchLinesStyle::BranchLinesStyle()
+    : linesStyle_(QStyleFactory::create(QStringLiteral("Windows"))) {}
 
 BranchLinesStyle::~BranchLinesStyle() = default;
 

@@ -20,15 +20,24 @@ constexpr std::size_t kLargestSmallBlock = 2608;
 
 std::size_t ObjectSize(live::Kind kind) {
     switch (kind) {
-    case live::Kind::Module: return sizeof(TModule);
-    case live::Kind::ModuleList: return sizeof(TModuleList);
-    case live::Kind::ModulesListList: return sizeof(TModulesListList);
-    case live::Kind::AnalysisManager: return sizeof(TAnalysisManager);
-    case live::Kind::Setting: return sizeof(TSetting);
-    case live::Kind::SettingsList: return sizeof(TSettingsList);
-    case live::Kind::SettingsManager: return sizeof(TSimpleSettingsManager);
-    case live::Kind::FileNameComposer: return sizeof(TRootDirFileNameComposer);
-    case live::Kind::KindCount: break;
+        case live::Kind::Module:
+            return sizeof(TModule);
+        case live::Kind::ModuleList:
+            return sizeof(TModuleList);
+        case live::Kind::ModulesListList:
+            return sizeof(TModulesListList);
+        case live::Kind::AnalysisManager:
+            return sizeof(TAnalysisManager);
+        case live::Kind::Setting:
+            return sizeof(TSetting);
+        case live::Kind::SettingsList:
+            return sizeof(TSettingsList);
+        case live::Kind::SettingsManager:
+            return sizeof(TSimpleSettingsManager);
+        case live::Kind::FileNameComposer:
+            return sizeof(TRootDirFileNameComposer);
+        case live::Kind::KindCount:
+            break;
     }
     return 0;
 }
@@ -37,7 +46,8 @@ std::size_t ObjectSize(live::Kind kind) {
 
 LiveCounts CurrentLiveCounts() noexcept {
     LiveCounts counts{};
-    for (std::size_t k = 0; k < live::kKindCount; ++k) counts[k] = live::Count(static_cast<live::Kind>(k));
+    for (std::size_t k = 0; k < live::kKindCount; ++k)
+        counts[k] = live::Count(static_cast<live::Kind>(k));
     return counts;
 }
 
@@ -55,7 +65,8 @@ std::optional<QString> LeakReportText(const LiveCounts& counts) {
         }
         const std::size_t upper =
             (size + kSmallBlockGranularity - 1) / kSmallBlockGranularity * kSmallBlockGranularity;
-        small[upper] << QStringLiteral("%1 x %2").arg(QLatin1String(live::KindName(kind))).arg(counts[k]);
+        small[upper]
+            << QStringLiteral("%1 x %2").arg(QLatin1String(live::KindName(kind))).arg(counts[k]);
     }
     if (small.empty() && large.empty()) return std::nullopt;
 

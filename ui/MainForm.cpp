@@ -50,7 +50,9 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     errors_.Run(this, [this] { FormCreate(); });
 }
 
-TForm1::~TForm1() { errors_.Run(this, [this] { FormDestroy(); }); }
+TForm1::~TForm1() {
+    errors_.Run(this, [this] { FormDestroy(); });
+}
 
 void TForm1::PlaceOnDesktop(QSize clientSize) {
     // The menu bar lies above the client area.
@@ -87,7 +89,8 @@ std::string TForm1::FolderText() const {
     const QString text = DirectoryEdit->text();
     // The stored setting always holds the edit's text; its bytes name the
     // folder also when they are not UTF-8.
-    const TSetting* lastDir = SettingsManager()->Settings().FindSetting(kDirsSection, kLastDirIdent);
+    const TSetting* lastDir =
+        SettingsManager()->Settings().FindSetting(kDirsSection, kLastDirIdent);
     if (lastDir != nullptr && DisplayText(lastDir->Value()) == text) return lastDir->Value();
     return StoredText(text);
 }

@@ -160,9 +160,7 @@ int ResultTreeModel::rowCount(const QModelIndex& parent) const {
 
 int ResultTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
-bool ResultTreeModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
-}
+bool ResultTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
 QVariant ResultTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};

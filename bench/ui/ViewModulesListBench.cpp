@@ -146,9 +146,7 @@ void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state) {
     }
     state.counters["units"] = modules->Count();
 }
-void BM_ViewModulesList_FreePascal(benchmark::State& state) {
-    RunFill(state, FreePascal(), false);
-}
+void BM_ViewModulesList_FreePascal(benchmark::State& state) { RunFill(state, FreePascal(), false); }
 void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
     RunFill(state, FreePascal(), true);
 }

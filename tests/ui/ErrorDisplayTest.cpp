@@ -55,16 +55,14 @@ TEST_P(FullStopRule, AppendsAFullStopAfterCharactersAboveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FullStopRule,
-    ::testing::Values(FullStopCase{"Letter", "No such file", "No such file."},
-                      FullStopCase{"Digit", "Code 5", "Code 5."},
-                      FullStopCase{"Slash", "in /tmp/", "in /tmp/."},
-                      FullStopCase{"FullStop", "Done.", "Done."},
-                      FullStopCase{"Parenthesis", "bounds (3)", "bounds (3)"},
-                      FullStopCase{"Exclamation", "Stop!", "Stop!"},
-                      FullStopCase{"Hyphen", "a -", "a -"},
-                      FullStopCase{"Blank", "ends in ", "ends in "},
-                      FullStopCase{"Empty", "", ""},
-                      FullStopCase{"Cyrillic", QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")}),
+    ::testing::Values(
+        FullStopCase{"Letter", "No such file", "No such file."},
+        FullStopCase{"Digit", "Code 5", "Code 5."}, FullStopCase{"Slash", "in /tmp/", "in /tmp/."},
+        FullStopCase{"FullStop", "Done.", "Done."},
+        FullStopCase{"Parenthesis", "bounds (3)", "bounds (3)"},
+        FullStopCase{"Exclamation", "Stop!", "Stop!"}, FullStopCase{"Hyphen", "a -", "a -"},
+        FullStopCase{"Blank", "ends in ", "ends in "}, FullStopCase{"Empty", "", ""},
+        FullStopCase{"Cyrillic", QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")}),
     [](const ::testing::TestParamInfo<FullStopCase>& info) { return info.param.name; });
 
 class ErrorDisplayRun : public ::testing::Test {
@@ -96,13 +94,14 @@ TEST(LeakReport, ListsTheKindsLeftWithTheirCounts) {
     counts[static_cast<std::size_t>(live::Kind::SettingsManager)] = 1;
     const std::optional<QString> text = LeakReportText(counts);
     ASSERT_TRUE(text.has_value());
-    EXPECT_TRUE(text->startsWith("An unexpected memory leak has occurred. "
-                                 "The unexpected small block leaks are:\n\n"))
+    EXPECT_TRUE(
+        text->startsWith("An unexpected memory leak has occurred. "
+                         "The unexpected small block leaks are:\n\n"))
         << text->toStdString();
     EXPECT_TRUE(text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TModule x 3")))
         << text->toStdString();
-    EXPECT_TRUE(text->contains(
-        QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TSimpleSettingsManager x 1")))
+    EXPECT_TRUE(
+        text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TSimpleSettingsManager x 1")))
         << text->toStdString();
     EXPECT_FALSE(text->contains("TSetting x")) << text->toStdString();
 }

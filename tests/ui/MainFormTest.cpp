@@ -91,13 +91,16 @@ protected:
 void WriteMutualFixture(const TempFolder& folder) {
     folder.Write("A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n");
     // The first clause of a unit counts as its interface clause, wherever it stands.
-    folder.Write("sub/B.pas", "unit B;\ninterface\nuses SysUtils;\nimplementation\nuses A;\nend.\n");
+    folder.Write("sub/B.pas",
+                 "unit B;\ninterface\nuses SysUtils;\nimplementation\nuses A;\nend.\n");
     folder.Write("C.pas", "unit C;\ninterface\nuses Z;\nimplementation\nend.\n");
 }
 
 constexpr const char* kMutualTree =
-    "A (open)\n  Interface\n    B\n  Implimentation\n  Used by\n    B\n  Bidirection (open)\n    B\n"
-    "B (open)\n  Interface\n    SysUtils\n  Implimentation\n    A\n  Used by\n    A\n  Bidirection (open)\n    A\n"
+    "A (open)\n  Interface\n    B\n  Implimentation\n  Used by\n    B\n  Bidirection (open)\n    "
+    "B\n"
+    "B (open)\n  Interface\n    SysUtils\n  Implimentation\n    A\n  Used by\n    A\n  Bidirection "
+    "(open)\n    A\n"
     "C\n  Interface\n    Z\n  Implimentation\n  Used by\n  Bidirection\n";
 
 struct StartCase {
@@ -128,7 +131,8 @@ TEST_P(MainFormStart, FillsTheEditAndReportsNoChange) {
     Exit();
     EXPECT_EQ(ReadFile(settingsFile_), c.fileAfter);
     if (c.fileBefore) {
-        EXPECT_EQ(fs::last_write_time(settingsFile_), old) << "a value read and kept is not written";
+        EXPECT_EQ(fs::last_write_time(settingsFile_), old)
+            << "a value read and kept is not written";
     }
 }
 
@@ -153,9 +157,11 @@ TEST_F(MainFormTest, TypingStoresEveryTextAndOnlyTheLastReachesTheFile) {
     form.DirectoryEdit->setText("/tm");  // the same text again: no change
     QTest::keyClick(form.DirectoryEdit, Qt::Key_Backspace);
     form.DirectoryEdit->setText(QStringLiteral("/Папка"));
-    EXPECT_EQ(changes_, (std::vector<std::string>{"/", "/t", "/tm", "/t", "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"}));
+    EXPECT_EQ(changes_, (std::vector<std::string>{"/", "/t", "/tm", "/t",
+                                                  "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"}));
     Exit();
-    EXPECT_EQ(ReadFile(settingsFile_), "[Dirs]\r\nLastDir=/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\n");
+    EXPECT_EQ(ReadFile(settingsFile_),
+              "[Dirs]\r\nLastDir=/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\n");
 }
 
 TEST_F(MainFormTest, ClearingTheEditStoresAnEmptyFolder) {
@@ -199,8 +205,8 @@ TEST_F(MainFormTest, AnalyseWithoutAnExistingFolderChangesNothing) {
     Start();
     Analyse(folder.Str());
     const std::string firstTree = Tree();
-    for (const std::string& text : {std::string(), folder.Str() + "/missing",
-                                   (folder.Path() / "A.pas").string()}) {
+    for (const std::string& text :
+         {std::string(), folder.Str() + "/missing", (folder.Path() / "A.pas").string()}) {
         SCOPED_TRACE(text);
         Analyse(text);
         EXPECT_EQ(Tree(), firstTree);
@@ -253,14 +259,25 @@ TEST_P(MainFormBrowse, PutsTheChosenFolderIntoTheEdit) {
     TempFolder existing, other;
     QString editText;
     switch (c.edit) {
-    case BrowseCase::Edit::ExistingFolder: editText = QString::fromStdString(existing.Str()); break;
-    case BrowseCase::Edit::MissingFolder: editText = QString::fromStdString(existing.Str() + "/gone"); break;
-    case BrowseCase::Edit::Empty: break;
+        case BrowseCase::Edit::ExistingFolder:
+            editText = QString::fromStdString(existing.Str());
+            break;
+        case BrowseCase::Edit::MissingFolder:
+            editText = QString::fromStdString(existing.Str() + "/gone");
+            break;
+        case BrowseCase::Edit::Empty:
+            break;
     }
     switch (c.answer) {
-    case BrowseCase::Answer::OtherFolder: pickerAnswer_ = QString::fromStdString(other.Str()); break;
-    case BrowseCase::Answer::SameFolder: pickerAnswer_ = editText; break;
-    case BrowseCase::Answer::Cancel: pickerAnswer_ = std::nullopt; break;
+        case BrowseCase::Answer::OtherFolder:
+            pickerAnswer_ = QString::fromStdString(other.Str());
+            break;
+        case BrowseCase::Answer::SameFolder:
+            pickerAnswer_ = editText;
+            break;
+        case BrowseCase::Answer::Cancel:
+            pickerAnswer_ = std::nullopt;
+            break;
     }
     TForm1& form = Start();
     form.DirectoryEdit->setText(editText);
@@ -272,7 +289,8 @@ TEST_P(MainFormBrowse, PutsTheChosenFolderIntoTheEdit) {
     EXPECT_EQ(prompts_[0], QStringLiteral("Выбор папки"));
     const bool preselect = c.edit == BrowseCase::Edit::ExistingFolder;
     EXPECT_EQ(pickerStarts_[0], preselect ? editText : QString());
-    const QString expected = c.answer == BrowseCase::Answer::OtherFolder ? *pickerAnswer_ : editText;
+    const QString expected =
+        c.answer == BrowseCase::Answer::OtherFolder ? *pickerAnswer_ : editText;
     EXPECT_EQ(form.DirectoryEdit->text(), expected);
     const std::size_t newChanges = c.answer == BrowseCase::Answer::OtherFolder ? 1 : 0;
     EXPECT_EQ(changes_.size() - changesBefore, newChanges);
@@ -281,8 +299,10 @@ TEST_P(MainFormBrowse, PutsTheChosenFolderIntoTheEdit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainFormBrowse,
     ::testing::Values(
-        BrowseCase{"ChooseAnother", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::OtherFolder},
-        BrowseCase{"ChooseTheSame", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::SameFolder},
+        BrowseCase{"ChooseAnother", BrowseCase::Edit::ExistingFolder,
+                   BrowseCase::Answer::OtherFolder},
+        BrowseCase{"ChooseTheSame", BrowseCase::Edit::ExistingFolder,
+                   BrowseCase::Answer::SameFolder},
         BrowseCase{"Cancel", BrowseCase::Edit::ExistingFolder, BrowseCase::Answer::Cancel},
         BrowseCase{"MissingFolderPreselectsNothing", BrowseCase::Edit::MissingFolder,
                    BrowseCase::Answer::OtherFolder},
@@ -331,7 +351,8 @@ TEST_F(MainFormTest, LayoutAtStartAndAfterAResize) {
     QApplication::processEvents();
     EXPECT_EQ(form.centralWidget()->size(), QSize(565, 491));
     for (const GeometryCase& c : controls)
-        EXPECT_EQ(form.findChild<QWidget*>(c.control)->geometry(), c.afterGrowingBy100x50) << c.control;
+        EXPECT_EQ(form.findChild<QWidget*>(c.control)->geometry(), c.afterGrowingBy100x50)
+            << c.control;
     EXPECT_EQ(form.Label1->pos(), labelAt);
 }
 

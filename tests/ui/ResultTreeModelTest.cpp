@@ -85,17 +85,15 @@ TEST_P(DisplayConversion, ShowsBytesAndKeepsThemThroughAnUnchangedEdit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayConversion,
-    ::testing::Values(TextCase{"Ascii", "SysUtils", QStringLiteral("SysUtils")},
-                      TextCase{"Empty", "", QString()},
-                      TextCase{"Utf8Cyrillic", "\xD0\x9C\xD0\xBE\xD0\xB4", QStringLiteral("Мод")},
-                      // Windows-1251 bytes are no UTF-8: one character per byte.
-                      TextCase{"NotUtf8ShownAsLatin1", "\xCC\xEE\xE4",
-                               QString::fromLatin1("\xCC\xEE\xE4")},
-                      TextCase{"OverlongIsNotUtf8", "\xC0\xAF", QString::fromLatin1("\xC0\xAF")},
-                      TextCase{"SurrogateIsNotUtf8", "\xED\xA0\x80",
-                               QString::fromLatin1("\xED\xA0\x80")},
-                      TextCase{"TruncatedIsNotUtf8", "ab\xE2\x82", QString::fromLatin1("ab\xE2\x82")},
-                      TextCase{"EmbeddedNul", std::string("a\0b", 3), QString::fromLatin1("a\0b", 3)}),
+    ::testing::Values(
+        TextCase{"Ascii", "SysUtils", QStringLiteral("SysUtils")}, TextCase{"Empty", "", QString()},
+        TextCase{"Utf8Cyrillic", "\xD0\x9C\xD0\xBE\xD0\xB4", QStringLiteral("Мод")},
+        // Windows-1251 bytes are no UTF-8: one character per byte.
+        TextCase{"NotUtf8ShownAsLatin1", "\xCC\xEE\xE4", QString::fromLatin1("\xCC\xEE\xE4")},
+        TextCase{"OverlongIsNotUtf8", "\xC0\xAF", QString::fromLatin1("\xC0\xAF")},
+        TextCase{"SurrogateIsNotUtf8", "\xED\xA0\x80", QString::fromLatin1("\xED\xA0\x80")},
+        TextCase{"TruncatedIsNotUtf8", "ab\xE2\x82", QString::fromLatin1("ab\xE2\x82")},
+        TextCase{"EmbeddedNul", std::string("a\0b", 3), QString::fromLatin1("a\0b", 3)}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(ResultTreeModel, AnEditIsStoredAsUtf8AndShownBack) {
