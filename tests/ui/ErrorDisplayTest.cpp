@@ -1,3 +1,4 @@
+#include "analysis/AnalysisObjects.h"
 #include "platform/Errors.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LeakReport.h"
@@ -104,6 +105,32 @@ TEST(LeakReport, ListsTheKindsLeftWithTheirCounts) {
         text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TSimpleSettingsManager x 1")))
         << text->toStdString();
     EXPECT_FALSE(text->contains("TSetting x")) << text->toStdString();
+}
+
+TEST(LeakReport, ShownAtExitOnlyWhenSwitchedOnAndObjectsRemain) {
+    std::vector<MessageBoxContent> boxes;
+    const ShowMessageBoxFn record = [&boxes](QWidget* owner, const MessageBoxContent& content) {
+        EXPECT_EQ(owner, nullptr) << "modal for the whole application";
+        boxes.push_back(content);
+    };
+    const bool previous = ReportMemoryLeaksOnShutdown;
+
+    ReportMemoryLeaksOnShutdown = true;
+    ReportLeaksAtExit(record);
+    EXPECT_TRUE(boxes.empty()) << "nothing remains";
+    {
+        const TModule kept("Kept");
+        ReportMemoryLeaksOnShutdown = false;
+        ReportLeaksAtExit(record);
+        EXPECT_TRUE(boxes.empty()) << "switched off";
+        ReportMemoryLeaksOnShutdown = true;
+        ReportLeaksAtExit(record);
+    }
+    ReportMemoryLeaksOnShutdown = previous;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unexpected Memory Leak");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[0].text.contains("TModule x 1")) << boxes[0].text.toStdString();
 }
 
 }  // namespace
