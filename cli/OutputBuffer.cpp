@@ -2,15 +2,20 @@
 
 namespace pasdeps::cli {
 
-OutputBuffer::OutputBuffer(std::FILE* stream) : stream_(stream) { buffer_.reserve(kBlockSize + 4096); }
+OutputBuffer::OutputBuffer(std::FILE* stream)
+    : stream_(stream), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 OutputBuffer::~OutputBuffer() { Flush(); }
 
-bool OutputBuffer::Flush() {
-    if (!buffer_.empty() && !failed_) {
-        failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size();
+void OutputBuffer::WriteOut(std::string_view text) {
+    if (!failed_ && !text.empty()) {
+        failed_ = std::fwrite(text.data(), 1, text.size(), stream_) != text.size();
     }
-    buffer_.clear();
+}
+
+bool OutputBuffer::Flush() {
+    WriteOut({block_.get(), used_});
+    used_ = 0;
     if (!failed_) failed_ = std::fflush(stream_) != 0;
     return !failed_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace pasdeps::cli {
@@ -16,12 +17,16 @@ public:
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void Append(std::string_view text) {
-        buffer_.append(text);
-        if (buffer_.size() >= kBlockSize) Flush();
+        if (text.size() > kBlockSize - used_) {
+            Flush();
+            if (text.size() > kBlockSize) return WriteOut(text);
+        }
+        std::memcpy(block_.get() + used_, text.data(), text.size());
+        used_ += text.size();
     }
     void Append(char c) {
-        buffer_.push_back(c);
-        if (buffer_.size() >= kBlockSize) Flush();
+        if (used_ == kBlockSize) Flush();
+        block_[used_++] = c;
     }
 
     // Writes out everything collected; returns false if any write failed.
@@ -29,8 +34,11 @@ public:
 
 private:
     static constexpr std::size_t kBlockSize = 1 << 20;
+    void WriteOut(std::string_view text);
+
     std::FILE* stream_;
-    std::string buffer_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 

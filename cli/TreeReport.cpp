@@ -10,8 +10,10 @@ constexpr std::string_view kInterfaceNode = "Interface";
 constexpr std::string_view kImplementationNode = "Implimentation";
 constexpr std::string_view kOpenMark = " (open)";
 
+constexpr std::string_view kIndent = "    ";  // two blanks per level, levels 0 to 2
+
 void WriteLine(OutputBuffer& out, int level, std::string_view text, bool open) {
-    for (int i = 0; i < level; ++i) out.Append("  ");
+    out.Append(kIndent.substr(0, 2 * static_cast<std::size_t>(level)));
     out.Append(text);
     if (open) out.Append(kOpenMark);
     out.Append('\n');
