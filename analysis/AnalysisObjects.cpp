@@ -1,6 +1,7 @@
 #include "analysis/AnalysisObjects.h"
 
 #include "platform/FixedSizePool.h"
+#include "platform/NoDestructor.h"
 
 namespace pasdeps {
 
@@ -38,8 +39,8 @@ void TModule::operator delete(void* block, std::size_t size) noexcept { ::operat
 #else
 namespace {
 FixedSizePool& ModulePool() {
-    static FixedSizePool pool(sizeof(TModule));
-    return pool;
+    static NoDestructor<FixedSizePool> pool(sizeof(TModule));
+    return pool.get();
 }
 }  // namespace
 

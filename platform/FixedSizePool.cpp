@@ -1,5 +1,7 @@
 #include "platform/FixedSizePool.h"
 
+#include "platform/NoDestructor.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -54,8 +56,8 @@ struct LivePools {
 };
 
 LivePools& Live() {
-    static LivePools live;
-    return live;
+    static NoDestructor<LivePools> live;
+    return live.get();
 }
 
 }  // namespace
@@ -80,10 +82,17 @@ FixedSizePool::~FixedSizePool() {
     live.pools.erase(id_);
 }
 
-FixedSizePool::ThreadCache& FixedSizePool::Cache() {
+namespace {
+// Plain, so it can still be read after the thread's caches are destroyed: a
+// unit held by a static is released after that, while the program ends.
+thread_local bool cachesGone = false;
+}  // namespace
+
+FixedSizePool::ThreadCache* FixedSizePool::Cache() {
     struct Caches {
         std::vector<ThreadCache> caches;
         ~Caches() {
+            cachesGone = true;
             LivePools& live = Live();
             std::lock_guard lock(live.mutex);
             for (ThreadCache& cache : caches) {
@@ -91,12 +100,13 @@ FixedSizePool::ThreadCache& FixedSizePool::Cache() {
             }
         }
     };
+    if (cachesGone) return nullptr;
     thread_local Caches perThread;
     for (ThreadCache& cache : perThread.caches) {
-        if (cache.poolId == id_) return cache;
+        if (cache.poolId == id_) return &cache;
     }
     perThread.caches.push_back(ThreadCache{this, id_, {}, {}});
-    return perThread.caches.back();
+    return &perThread.caches.back();
 }
 
 void FixedSizePool::TakeBack(Batch batch, Range range) noexcept {
@@ -128,7 +138,17 @@ void FixedSizePool::Refill(ThreadCache& cache) {
 }
 
 void* FixedSizePool::Allocate() {
-    ThreadCache& cache = Cache();
+    ThreadCache* cache = Cache();
+    if (cache == nullptr) {  // the thread is ending: go through the shared lists
+        ThreadCache once{this, id_, {}, {}};
+        void* block = AllocateFrom(once);
+        TakeBack(once.free, once.range);
+        return block;
+    }
+    return AllocateFrom(*cache);
+}
+
+void* FixedSizePool::AllocateFrom(ThreadCache& cache) {
     for (;;) {
         if (FreeBlock* block = cache.free.head) {
             cache.free.head = block->next;
@@ -145,13 +165,18 @@ void* FixedSizePool::Allocate() {
 }
 
 void FixedSizePool::Release(void* block) noexcept {
-    ThreadCache& cache = Cache();
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = cache.free.head;
-    cache.free.head = freed;
-    if (++cache.free.count < kBatchSize) return;
-    TakeBack(cache.free, {});
-    cache.free = {};
+    ThreadCache* cache = Cache();
+    if (cache == nullptr) {  // the thread is ending: hand the block back at once
+        freed->next = nullptr;
+        TakeBack({freed, 1}, {});
+        return;
+    }
+    freed->next = cache->free.head;
+    cache->free.head = freed;
+    if (++cache->free.count < kBatchSize) return;
+    TakeBack(cache->free, {});
+    cache->free = {};
 }
 
 }  // namespace pasdeps

@@ -44,7 +44,8 @@ public:
 
 private:
     struct ThreadCache;
-    ThreadCache& Cache();
+    ThreadCache* Cache();  // none once the thread's caches are gone
+    void* AllocateFrom(ThreadCache& cache);
     void Refill(ThreadCache& cache);
 
     const std::size_t blockSize_;

@@ -1,5 +1,7 @@
 #include "platform/SharedText.h"
 
+#include "platform/NoDestructor.h"
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -76,8 +78,8 @@ private:
 };
 
 TextStore& Store() {
-    static TextStore store;
-    return store;
+    static NoDestructor<TextStore> store;  // texts outlive every holder, statics included
+    return store.get();
 }
 
 

@@ -100,5 +100,13 @@ TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
     EXPECT_EQ(live::Count(live::Kind::ModuleList), listsBefore);
 }
 
+// A list held by a static is released while the program ends, after the
+// stores that its units use were set up; they must still be there.
+TEST(ModuleTest, ListHeldByAStaticIsReleasedSafelyAtExit) {
+    static TModuleList heldUntilExit;
+    AddNames(heldUntilExit, {"Released", "AtExit"});
+    EXPECT_EQ(heldUntilExit.Count(), 2);
+}
+
 }  // namespace
 }  // namespace pasdeps
