@@ -138,15 +138,16 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
     UnlistedFolders.Clear();
     if (!DirectoryExists(folder)) return nullptr;
 
-    TStringList paths;
     auto modules = std::make_unique<TModuleList>();
-    ScanDirectory(folder, true, &paths, std::string(kSourceExtension), std::string(),
-                  &UnlistedFolders);
-    modules->Reserve(static_cast<std::size_t>(paths.Count()));
-
-    for (auto& module : ReadModulesInOrder(paths, ReaderThreads, ReadModule)) {
-        modules->Add(std::move(module));
-    }
+    PathFeed feed;
+    const auto scan = [&](PathFeed& found) {
+        ScanDirectory(folder, true, [&found](std::string path) { found.Add(std::move(path)); },
+                      std::string(kSourceExtension), std::string(), &UnlistedFolders);
+    };
+    std::vector<std::unique_ptr<TModule>> read = ReadModulesWhileScanning(scan, feed, ReaderThreads, ReadModule);
+    modules->Reserve(read.size());
+    for (auto& module : read) modules->Add(std::move(module));
+    TStringList paths = feed.TakeAll();
     if (scannedPaths != nullptr) *scannedPaths = std::move(paths);
     return modules;
 }

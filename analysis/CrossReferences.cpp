@@ -1,5 +1,7 @@
 #include "analysis/CrossReferences.h"
 
+#include "analysis/ParallelFor.h"
+
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -10,6 +12,9 @@
 namespace pasdeps {
 
 namespace {
+
+// Below this many units per thread, starting threads costs more than it saves.
+constexpr std::size_t kUnitsPerThread = 4096;
 
 enum ClauseFlag : std::uint8_t { kInInterface = 1, kInImplementation = 2 };
 
@@ -38,8 +43,15 @@ public:
             std::uint32_t name;
             Naming naming;
         };
+        std::size_t clauseEntries = 0;
+        for (const auto& module : modules) {
+            clauseEntries += static_cast<std::size_t>(module->InterfaceUses.Count() +
+                                                      module->ImplementationUses.Count());
+        }
         std::vector<Record> records;
-        std::vector<std::uint32_t> lastRecord(names, kNone);
+        records.reserve(clauseEntries);
+        std::vector<std::uint32_t> lastUser(names, kNone);    // per name: its last user so far
+        std::vector<std::uint32_t> lastRecord(names, kNone);  // and that user's record
         std::vector<std::uint32_t> perName(names + 1, 0);
         const auto note = [&](const TModuleList& clause, std::uint32_t user, ClauseFlag flag) {
             for (const auto& entry : clause) {
@@ -47,11 +59,11 @@ public:
                 if (name == kNone) continue;  // names no unit of the list
                 // Users come in list order, so a user already noted for this
                 // name is the last one: a name listed twice counts once per clause.
-                const std::uint32_t last = lastRecord[name];
-                if (last != kNone && records[last].naming.user == user) {
-                    records[last].naming.clauses |= flag;
+                if (lastUser[name] == user) {
+                    records[lastRecord[name]].naming.clauses |= flag;
                     continue;
                 }
+                lastUser[name] = user;
                 lastRecord[name] = static_cast<std::uint32_t>(records.size());
                 records.push_back({name, {user, flag}});
                 ++perName[name + 1];
@@ -134,13 +146,16 @@ void BuildUsedByGroups(TModuleList* modules) {
     std::vector<SharedText> names;
     names.reserve(static_cast<std::size_t>(count));
     for (const auto& module : *modules) names.push_back(module->Name);
-    for (int i = 0; i < count; ++i) {
+    // Each unit's group depends only on the index, so the units are served on
+    // several threads; the groups come out the same.
+    ParallelFor(static_cast<std::size_t>(count), 0, kUnitsPerThread, [&](std::size_t unit) {
+        const auto i = static_cast<int>(unit);
         TModule* module = modules->Items(i);
         TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(UsedByCaption())));
         const std::span<const Naming> users = index.UsersOf(module->Name);
         std::size_t entries = 0;
         for (const Naming& naming : users) entries += std::popcount(naming.clauses);
-        if (entries == 0) continue;
+        if (entries == 0) return;
         group->Reserve(entries);
         for (const Naming& naming : users) {
             if (naming.user == static_cast<std::uint32_t>(i)) continue;  // a unit is not its own user
@@ -148,7 +163,7 @@ void BuildUsedByGroups(TModuleList* modules) {
             if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
             if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));
         }
-    }
+    });
 }
 
 void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList* group) {
@@ -168,8 +183,9 @@ void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList
 
 void BuildBidirectionGroups(TModuleList* modules) {
     if (modules == nullptr) return;
-    const int count = modules->Count();
-    for (int i = 0; i < count; ++i) BuildBidirectionGroup(modules->Items(i));
+    // Each unit's group depends only on the unit itself.
+    ParallelFor(static_cast<std::size_t>(modules->Count()), 0, kUnitsPerThread,
+                [&](std::size_t i) { BuildBidirectionGroup(modules->Items(static_cast<int>(i))); });
 }
 
 void BuildBidirectionGroup(TModule* module) {

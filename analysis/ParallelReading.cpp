@@ -8,56 +8,97 @@
 namespace pasdeps {
 
 namespace {
-
-// Below this many files per thread, starting threads costs more than it saves.
-constexpr std::size_t kFilesPerThread = 64;
 constexpr unsigned kMaxThreads = 8;
-
-std::size_t ThreadCount(int requested, std::size_t files) {
-    std::size_t count = requested > 0 ? static_cast<std::size_t>(requested)
-                                      : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    return std::max<std::size_t>(1, std::min(count, files / kFilesPerThread));
-}
-
 }  // namespace
 
-std::vector<std::unique_ptr<TModule>> ReadModulesInOrder(const TStringList& paths, int threads,
-                                                         const ReadOneModule& readOne) {
-    const std::size_t count = static_cast<std::size_t>(paths.Count());
-    std::vector<std::unique_ptr<TModule>> modules(count);
-    std::vector<std::exception_ptr> errors(count);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailure{count};
+void PathFeed::Add(std::string path) {
+    {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(std::move(path));
+    }
+    added_.notify_one();
+}
 
-    const auto work = [&] {
+void PathFeed::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    added_.notify_all();
+}
+
+bool PathFeed::Get(std::size_t index, std::string& path) {
+    std::unique_lock lock(mutex_);
+    added_.wait(lock, [&] { return index < paths_.size() || closed_; });
+    if (index >= paths_.size()) return false;
+    path = paths_[index];
+    return true;
+}
+
+TStringList PathFeed::TakeAll() {
+    std::lock_guard lock(mutex_);
+    TStringList all;
+    for (std::string& path : paths_) all.Add(std::move(path));
+    paths_.clear();
+    return all;
+}
+
+std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
+    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
+    const ReadOneModule& readOne) {
+    struct Read {
+        std::size_t index;
+        std::unique_ptr<TModule> module;
+    };
+    const std::size_t threadCount =
+        threads > 0 ? static_cast<std::size_t>(threads)
+                    : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    std::vector<std::vector<Read>> readByThread(threadCount);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailure{SIZE_MAX};
+    std::mutex failureMutex;
+    std::exception_ptr failure;  // the error of the lowest failing index
+
+    const auto readFiles = [&](std::vector<Read>& read) {
         LineReader reader;
+        std::string path;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             // Files after a failed one cannot change the outcome.
-            if (i >= count || i > firstFailure.load(std::memory_order_relaxed)) return;
+            if (i > firstFailure.load(std::memory_order_relaxed) || !feed.Get(i, path)) return;
             try {
-                modules[i] = readOne(paths[static_cast<int>(i)], reader);
+                read.push_back({i, readOne(path, reader)});
             } catch (...) {
-                errors[i] = std::current_exception();
-                std::size_t seen = firstFailure.load(std::memory_order_relaxed);
-                while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+                std::lock_guard lock(failureMutex);
+                if (i < firstFailure.load()) {
+                    firstFailure.store(i);
+                    failure = std::current_exception();
                 }
             }
         }
     };
 
-    const std::size_t threadCount = ThreadCount(threads, count);
-    if (threadCount == 1) {
-        work();
-    } else {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threadCount - 1);
-        for (std::size_t t = 1; t < threadCount; ++t) helpers.emplace_back(work);
-        work();
-    }  // helpers join here
+    {
+        std::vector<std::jthread> readers;
+        readers.reserve(threadCount);
+        try {
+            for (std::size_t t = 0; t < threadCount; ++t) {
+                readers.emplace_back(readFiles, std::ref(readByThread[t]));
+            }
+            scan(feed);
+        } catch (...) {
+            feed.Close();
+            throw;  // the readers stop at the end of the feed and join
+        }
+        feed.Close();
+    }  // readers join here
+    if (failure) std::rethrow_exception(failure);
 
-    if (const std::size_t failed = firstFailure.load(); failed < count) {
-        std::rethrow_exception(errors[failed]);
+    std::size_t count = 0;
+    for (const auto& read : readByThread) count += read.size();
+    std::vector<std::unique_ptr<TModule>> modules(count);
+    for (auto& read : readByThread) {
+        for (Read& one : read) modules[one.index] = std::move(one.module);
     }
     return modules;
 }

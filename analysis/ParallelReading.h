@@ -3,22 +3,47 @@
 #include "analysis/AnalysisObjects.h"
 #include "platform/StringList.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace pasdeps {
 
-// Reads one file into a new module; `reader` is the calling thread's own and
-// keeps its buffer from file to file.
+// Paths handed from the folder scan to the file readers as they are found, so
+// that reading starts while the scan goes on.
+class PathFeed {
+public:
+    void Add(std::string path);  // from the scan
+    void Close();                // the scan is complete
+
+    // The path at `index`, waiting for the scan if need be; false when the
+    // scan ended with fewer paths.
+    bool Get(std::size_t index, std::string& path);
+
+    // Every path, in scan order; once the readers are done.
+    TStringList TakeAll();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable added_;
+    std::vector<std::string> paths_;  // guarded by mutex_
+    bool closed_ = false;             // guarded by mutex_
+};
+
+// Reads one file into a new module with the given reader.
 using ReadOneModule = std::function<std::unique_ptr<TModule>(const std::string& path, LineReader& reader)>;
 
-// Reads every path into a module, on up to `threads` threads (0: one per
-// processor), and returns the modules in the order of the paths. The result
-// is the same as reading the files one after another: when files fail, the
-// error of the first failing path, in path order, is raised, and every module
-// read so far is released.
-std::vector<std::unique_ptr<TModule>> ReadModulesInOrder(const TStringList& paths, int threads,
-                                                         const ReadOneModule& readOne);
+// Runs `scan`, which fills the feed and closes it, on the calling thread while
+// up to `threads` threads (0: one per processor, at most 8) read the paths as
+// they come. Returns the modules in scan order. The result is the same as
+// scanning first and reading the files one after another: when files fail, the
+// error of the first failing path in scan order is raised, and every module
+// read is released.
+std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
+    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
+    const ReadOneModule& readOne);
 
 }  // namespace pasdeps

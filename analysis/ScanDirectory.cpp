@@ -15,7 +15,7 @@ bool Passes(const TSearchRec& entry, const std::string& extension, const std::st
 }
 
 // `folder` ends in the delimiter and names an existing folder.
-void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
+void ScanFolder(const std::string& folder, bool recursive, const FoundPath& found,
                 const std::string& extension, const std::string& name, TStringList* unlisted) {
     std::vector<TSearchRec> entries;
     if (const int error = ListFolder(folder, entries); error != 0 && unlisted != nullptr) {
@@ -25,10 +25,10 @@ void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
         if (entry.Name == "." || entry.Name == "..") continue;
         // Contents first, so a subfolder's own entry follows what it holds.
         if (entry.IsFolder && recursive) {
-            ScanFolder(folder + entry.Name + kPathDelimiter, recursive, result, extension, name,
+            ScanFolder(folder + entry.Name + kPathDelimiter, recursive, found, extension, name,
                        unlisted);
         }
-        if (Passes(entry, extension, name)) result.Add(folder + entry.Name);
+        if (Passes(entry, extension, name)) found(folder + entry.Name);
     }
 }
 
@@ -36,9 +36,16 @@ void ScanFolder(const std::string& folder, bool recursive, TStringList& result,
 
 void ScanDirectory(const std::string& folder, bool recursive, TStringList* result,
                    const std::string& extension, const std::string& name, TStringList* unlisted) {
+    if (result == nullptr) return;
+    ScanDirectory(folder, recursive, [result](std::string path) { result->Add(std::move(path)); },
+                  extension, name, unlisted);
+}
+
+void ScanDirectory(const std::string& folder, bool recursive, const FoundPath& found,
+                   const std::string& extension, const std::string& name, TStringList* unlisted) {
     const std::string root = IncludeTrailingPathDelimiter(folder);
-    if (result == nullptr || !DirectoryExists(root)) return;
-    ScanFolder(root, recursive, *result, extension, name, unlisted);
+    if (!DirectoryExists(root)) return;
+    ScanFolder(root, recursive, found, extension, name, unlisted);
 }
 
 }  // namespace pasdeps

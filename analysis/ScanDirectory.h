@@ -2,6 +2,7 @@
 
 #include "platform/StringList.h"
 
+#include <functional>
 #include <string>
 
 namespace pasdeps {
@@ -15,6 +16,12 @@ namespace pasdeps {
 // read of it, and when `unlisted` is given, a message for it is added there
 // ("Cannot list folder "%s". %s"). The scan raises no error of its own.
 void ScanDirectory(const std::string& folder, bool recursive, TStringList* result,
+                   const std::string& extension, const std::string& name,
+                   TStringList* unlisted = nullptr);
+
+// The same, handing each path to `found` as soon as it is known.
+using FoundPath = std::function<void(std::string path)>;
+void ScanDirectory(const std::string& folder, bool recursive, const FoundPath& found,
                    const std::string& extension, const std::string& name,
                    TStringList* unlisted = nullptr);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 
 namespace pasdeps {
 namespace {
@@ -186,6 +189,49 @@ TEST(DerivationEquivalenceTest, IndexedEqualsPlainOnRandomLists) {
         PlainUsedByGroups(*plain);
         PlainBidirectionGroups(*plain);
         ASSERT_EQ(AllGroups(*indexed), AllGroups(*plain)) << "round " << round;
+    }
+}
+
+// Lists large enough to be derived on several threads, checked against a
+// reference that maps each name to its users.
+TEST(DerivationEquivalenceTest, LargeListsMatchAReferenceOfUsersByName) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, 2999);
+    std::vector<UnitSpec> units(20'000);
+    for (auto& unit : units) {
+        unit.name = "U" + std::to_string(pick(random));
+        for (int k = 0; k < 3; ++k) unit.interfaceUses.push_back("U" + std::to_string(pick(random)));
+        for (int k = 0; k < 2; ++k) unit.implementationUses.push_back("U" + std::to_string(pick(random)));
+    }
+    const auto modules = MakeModules(units);
+    BuildUsedByGroups(modules.get());
+    BuildBidirectionGroups(modules.get());
+
+    std::map<std::string, std::vector<std::pair<std::size_t, int>>> usersByName;  // (user, clause)
+    for (std::size_t j = 0; j < units.size(); ++j) {
+        for (int clause = 0; clause < 2; ++clause) {
+            const auto& names = clause == 0 ? units[j].interfaceUses : units[j].implementationUses;
+            for (const auto& name : std::set<std::string>(names.begin(), names.end())) {
+                usersByName[name].emplace_back(j, clause);
+            }
+        }
+    }
+    const std::vector<GroupsOfUnit> derived = AllGroups(*modules);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::vector<std::pair<std::size_t, int>> users = usersByName[units[i].name];
+        std::sort(users.begin(), users.end());  // by user, interface first
+        Group usedBy;
+        for (const auto& [j, clause] : users) {
+            if (j != i) usedBy.push_back(units[j].name);
+        }
+        Group bidirection;
+        for (const auto& name : usedBy) {
+            for (const auto* clause : {&units[i].interfaceUses, &units[i].implementationUses}) {
+                if (std::find(clause->begin(), clause->end(), name) != clause->end()) bidirection.push_back(name);
+            }
+        }
+        const GroupsOfUnit expected{{"Used by", usedBy}, {"Bidirection", bidirection}};
+        ASSERT_EQ(derived[i], expected) << "unit " << i;
     }
 }
 
