@@ -1,6 +1,6 @@
 #include "analysis/AnalysisObjects.h"
 
-#include "ModelHelpers.h"
+#include "support/ModelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "analysis/CrossReferences.h"
 
-#include "ModelHelpers.h"
+#include "support/ModelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "analysis/AnalysisManager.h"
 #include "analysis/ScanDirectory.h"
 
-#include "ModelHelpers.h"
+#include "support/ModelHelpers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "analysis/AnalysisManager.h"
 
-#include "ModelHelpers.h"
+#include "support/ModelHelpers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -17,19 +17,13 @@ namespace pasdeps {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 
 struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quote(const std::string& argument) {
     std::string quoted = "'";
@@ -45,8 +39,8 @@ Outcome RunCli(const std::vector<std::string>& arguments) {
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadFile(streams.Path() / "out");
-    outcome.err = ReadFile(streams.Path() / "err");
+    outcome.out = ReadFileBytes(streams.Path() / "out");
+    outcome.err = ReadFileBytes(streams.Path() / "err");
     return outcome;
 }
 
@@ -68,7 +62,7 @@ TEST(CliTest, TextReportMatchesTheExpectedTree) {
     const Outcome outcome = RunCli({PASDEPS_TEST_DATA "/cli/units"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(UnitBlocks(outcome.out), UnitBlocks(ReadFile(PASDEPS_TEST_DATA "/cli/units.expected.txt")));
+    EXPECT_EQ(UnitBlocks(outcome.out), UnitBlocks(ReadFileBytes(PASDEPS_TEST_DATA "/cli/units.expected.txt")));
 }
 
 TEST(CliTest, ThreadCountDoesNotChangeTheReport) {
@@ -187,7 +181,7 @@ TEST_P(JsonStringTest, WritesValidUtf8) {
         }
         std::fclose(file);
     }
-    EXPECT_EQ(ReadFile(path), GetParam().expected);
+    EXPECT_EQ(ReadFileBytes(path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

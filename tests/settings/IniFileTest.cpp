@@ -16,14 +16,8 @@ namespace pasdeps {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 using testing::TempFolder;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
-}
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -126,7 +120,7 @@ TEST_P(IniWrite, ChangesOnlyTheKeyLine) {
 
     TIniFile(path.string()).WriteString("Dirs", "LastDir", row.value);
 
-    EXPECT_EQ(ReadBytes(path), row.after);
+    EXPECT_EQ(ReadFileBytes(path), row.after);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Settings.ini"})
         << "no temporary file may stay behind";
 }
@@ -190,7 +184,7 @@ TEST_P(IniReject, RaisesAndLeavesTheFileAlone) {
     const fs::path path = folder.Write("Settings.ini", before);
     TIniFile ini(path.string());
     EXPECT_THROW(ini.WriteString(row.section, row.ident, row.value), EIniFileError);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IniReject,
@@ -216,7 +210,7 @@ TEST(IniFile, FileWithoutWriteBitsIsNotWrittenEvenByRoot) {
 
     TIniFile ini(path.string());
     EXPECT_THROW(ini.WriteString("Dirs", "LastDir", "new"), EIniFileError);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(ModeOf(path), 0444u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Settings.ini"});
 }
@@ -242,7 +236,7 @@ TEST(IniFile, PathBelowARegularFileCannotBeWritten) {
         EXPECT_EQ(std::string(error.what()).rfind("Unable to write to " + ini.FileName(), 0), 0u)
             << error.what();
     }
-    EXPECT_EQ(ReadBytes(notAFolder), "bytes");
+    EXPECT_EQ(ReadFileBytes(notAFolder), "bytes");
 }
 
 TEST(IniFile, RewriteKeepsPermissionsAndFollowsLinks) {
@@ -255,7 +249,7 @@ TEST(IniFile, RewriteKeepsPermissionsAndFollowsLinks) {
     TIniFile(link.string()).WriteString("Dirs", "LastDir", "new");
 
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), "[Dirs]\r\nLastDir=new\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "[Dirs]\r\nLastDir=new\r\n");
     EXPECT_EQ(ModeOf(target), 0640u);
 }
 

@@ -18,14 +18,8 @@ namespace pasdeps {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 using testing::TempFolder;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
-}
 
 // A composer whose root is whatever the test says.
 class FixedRootComposer : public TCustomFileNameComposer {
@@ -55,7 +49,7 @@ protected:
         written_ = fs::last_write_time(path_);
     }
     bool Untouched(const std::string& content) const {
-        return ReadBytes(path_) == content && fs::last_write_time(path_) == written_;
+        return ReadFileBytes(path_) == content && fs::last_write_time(path_) == written_;
     }
 
     TempFolder folder_;
@@ -71,7 +65,7 @@ TEST_F(SettingsManagerTest, FirstRunCreatesTheFileWithTheEmptyKey) {
         EXPECT_EQ(setting->Value(), "");
         EXPECT_TRUE(setting->Modified);
     });
-    EXPECT_EQ(ReadBytes(path_), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Dirs]\r\nLastDir=\r\n");
 }
 
 TEST_F(SettingsManagerTest, SecondRunWithNothingChangedLeavesTheFileUntouched) {
@@ -95,7 +89,7 @@ TEST_F(SettingsManagerTest, ChangeAndChangeBackStillWrites) {
         manager.SetValue("Dirs", "LastDir", "/home/src");
         EXPECT_TRUE(Untouched(content)) << "nothing is written before the release";
     });
-    EXPECT_EQ(ReadBytes(path_), content);
+    EXPECT_EQ(ReadFileBytes(path_), content);
     EXPECT_NE(fs::last_write_time(path_), written_);
 }
 
@@ -107,7 +101,7 @@ TEST_F(SettingsManagerTest, OnlyModifiedSettingsAreWrittenInRequestOrder) {
         manager.GetSetting("First", "k", "1");
         manager.SetValue("Second", "k", "2b");
     });
-    EXPECT_EQ(ReadBytes(path_), "[Loaded]\r\nk=kept\r\n[Second]\r\nk=2b\r\n[First]\r\nk=1\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Loaded]\r\nk=kept\r\n[Second]\r\nk=2b\r\n[First]\r\nk=1\r\n");
 }
 
 TEST_F(SettingsManagerTest, DefaultIsIgnoredForKnownKeys) {
@@ -117,7 +111,7 @@ TEST_F(SettingsManagerTest, DefaultIsIgnoredForKnownKeys) {
         EXPECT_EQ(manager.GetSetting("Dirs", "New", "first")->Value(), "first");
         EXPECT_EQ(manager.GetSetting("Dirs", "New", "second")->Value(), "first");
     });
-    EXPECT_EQ(ReadBytes(path_), "[Dirs]\r\nEmpty=\r\nNew=first\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Dirs]\r\nEmpty=\r\nNew=first\r\n");
 }
 
 TEST_F(SettingsManagerTest, LongStoredValueIsReadWholeAndNotWrittenBack) {
@@ -161,7 +155,7 @@ TEST_F(SettingsManagerTest, FileIgnoresCaseMemoryDoesNot) {
         manager.SetValue("Dirs", "LastDir", "from first");
         manager.SetValue("dirs", "lastdir", "from second");
     });
-    EXPECT_EQ(ReadBytes(path_), "[DIRS]\r\nLASTDIR=from second\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[DIRS]\r\nLASTDIR=from second\r\n");
 }
 
 // -------------------------------------------------------------------- events
@@ -276,14 +270,14 @@ TEST_P(ManagerFailedSave, WritesNothingAndReportsNothing) {
     const fs::path path = row.prepare(folder);
     std::vector<std::pair<fs::path, std::string>> before;
     for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        before.emplace_back(entry.path(), entry.is_regular_file() ? ReadBytes(entry.path()) : "");
+        before.emplace_back(entry.path(), entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
     }
 
     EXPECT_NO_THROW(RunProgram(path, row.actions));
 
     std::vector<std::pair<fs::path, std::string>> after;
     for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        after.emplace_back(entry.path(), entry.is_regular_file() ? ReadBytes(entry.path()) : "");
+        after.emplace_back(entry.path(), entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
     }
     EXPECT_EQ(after, before);
@@ -340,7 +334,7 @@ TEST_F(SettingsManagerTest, MissingFoldersAreCreatedAtSave) {
         manager.SetValue("Dirs", "LastDir", "v");
         EXPECT_FALSE(fs::exists(path.parent_path())) << "nothing happens before the release";
     });
-    EXPECT_EQ(ReadBytes(path), "[Dirs]\r\nLastDir=v\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[Dirs]\r\nLastDir=v\r\n");
 }
 
 TEST(SettingsManager, WithoutFileNameSettingsLiveInMemoryOnly) {
@@ -368,7 +362,7 @@ TEST_F(SettingsManagerTest, ComposerReleasedFirstLeavesItsPathForTheSave) {
 
     composer = MakeComponent<FixedRootComposer>(root.string());  // may reuse the freed memory
     manager.reset();
-    EXPECT_EQ(ReadBytes(folder_.Path() / "elsewhere" / "Settings.ini"), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(ReadFileBytes(folder_.Path() / "elsewhere" / "Settings.ini"), "[Dirs]\r\nLastDir=\r\n");
     EXPECT_FALSE(fs::exists(root));
 }
 
@@ -381,7 +375,7 @@ TEST_F(SettingsManagerTest, OwnerReleasingComposerAndManagerKeepsThePath) {
     manager->SetFileNameComposer(composer);
     manager->SetValue("Dirs", "LastDir", "v");
     owner.reset();  // the composer, inserted last, goes first
-    EXPECT_EQ(ReadBytes(path_), "[Dirs]\r\nLastDir=v\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Dirs]\r\nLastDir=v\r\n");
 }
 
 TEST_F(SettingsManagerTest, EachLoadRecomposesAndTheSaveUsesTheLatestPath) {
@@ -395,7 +389,7 @@ TEST_F(SettingsManagerTest, EachLoadRecomposesAndTheSaveUsesTheLatestPath) {
         EXPECT_EQ(manager.FileName(), (folder_.Path() / "Second.ini").string());
     });
     EXPECT_FALSE(fs::exists(folder_.Path() / "First.ini"));
-    EXPECT_EQ(ReadBytes(folder_.Path() / "Second.ini"), "[S]\r\na=1\r\nb=2\r\n");
+    EXPECT_EQ(ReadFileBytes(folder_.Path() / "Second.ini"), "[S]\r\na=1\r\nb=2\r\n");
 }
 
 TEST(FileNameComposer, RootDirIsTheExecutablesOwnFolder) {
@@ -456,7 +450,7 @@ TEST(SettingsManager, ProcessWideManagerLivesUntilReleasedAndSavesThen) {
     manager->SetValue("Dirs", "LastDir", "v");
 
     ReleaseSettingsManager();
-    EXPECT_EQ(ReadBytes(folder.Path() / "Settings.ini"), "[Dirs]\r\nLastDir=v\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "Settings.ini"), "[Dirs]\r\nLastDir=v\r\n");
     EXPECT_EQ(live::Count(live::Kind::SettingsManager), 0);
     EXPECT_EQ(live::Count(live::Kind::SettingsList), 0);
     EXPECT_EQ(live::Count(live::Kind::Setting), settingsBefore);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace pasdeps::testing {
@@ -31,6 +32,13 @@ std::filesystem::path TempFolder::MakeFolder(const std::filesystem::path& relati
     const std::filesystem::path folder = path_ / relative;
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace pasdeps::testing

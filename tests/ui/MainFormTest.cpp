@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The window against the real settings store, whose file lies beside this
 // test's executable; the boxes are stubs that record what they were asked.
 class MainFormTest : public ::testing::Test {
@@ -129,7 +122,7 @@ TEST_P(MainFormStart, FillsTheEditAndReportsNoChange) {
     EXPECT_TRUE(ReportMemoryLeaksOnShutdown);
     EXPECT_EQ(form.TreeView1->Model().NodeCount(), 0u);
     Exit();
-    EXPECT_EQ(ReadFile(settingsFile_), c.fileAfter);
+    EXPECT_EQ(ReadFileBytes(settingsFile_), c.fileAfter);
     if (c.fileBefore) {
         EXPECT_EQ(fs::last_write_time(settingsFile_), old)
             << "a value read and kept is not written";
@@ -160,7 +153,7 @@ TEST_F(MainFormTest, TypingStoresEveryTextAndOnlyTheLastReachesTheFile) {
     EXPECT_EQ(changes_, (std::vector<std::string>{"/", "/t", "/tm", "/t",
                                                   "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"}));
     Exit();
-    EXPECT_EQ(ReadFile(settingsFile_),
+    EXPECT_EQ(ReadFileBytes(settingsFile_),
               "[Dirs]\r\nLastDir=/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\n");
 }
 
@@ -169,7 +162,7 @@ TEST_F(MainFormTest, ClearingTheEditStoresAnEmptyFolder) {
     TForm1& form = Start();
     form.DirectoryEdit->clear();
     Exit();
-    EXPECT_EQ(ReadFile(settingsFile_), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(ReadFileBytes(settingsFile_), "[Dirs]\r\nLastDir=\r\n");
 }
 
 TEST_F(MainFormTest, AnalyseShowsTheTreeWithTheMutualUnitsOpen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisObjects.h"
+#include "support/ModelHelpers.h"
 #include "ui/ResultTreeView.h"
 
 #include <algorithm>
@@ -11,25 +12,10 @@
 namespace pasdeps::testing {
 
 // A unit written as name (interface clause / implementation clause).
-struct UnitRow {
-    std::string name;
-    std::vector<std::string> interfaceUses;
-    std::vector<std::string> implementationUses;
-};
-
-inline void AddNames(TModuleList& list, const std::vector<std::string>& names) {
-    for (const auto& name : names) list.Add(std::make_unique<TModule>(name));
-}
+using UnitRow = UnitSpec;
 
 inline std::unique_ptr<TModuleList> MakeUnits(const std::vector<UnitRow>& rows) {
-    auto list = std::make_unique<TModuleList>();
-    for (const auto& row : rows) {
-        auto module = std::make_unique<TModule>(row.name);
-        AddNames(module->InterfaceUses, row.interfaceUses);
-        AddNames(module->ImplementationUses, row.implementationUses);
-        list->Add(std::move(module));
-    }
-    return list;
+    return MakeModules(rows);
 }
 
 // Appends a group with the given caption and entries to the module.

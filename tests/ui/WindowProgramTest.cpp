@@ -21,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // True once the process has its own handler for SIGTERM, which the window
 // program installs when its window exists.
 bool CatchesTerm(pid_t pid) {
@@ -76,7 +69,7 @@ protected:
         ::waitpid(pid, &status, 0);
         Outcome outcome;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.errorOutput = ReadFile(errors);
+        outcome.errorOutput = ReadFileBytes(errors);
         return outcome;
     }
 
@@ -88,7 +81,7 @@ protected:
 TEST_F(WindowProgramRun, FirstRunWritesTheSettingsFileBesideTheProgram) {
     const Outcome outcome = RunAndClose();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
-    EXPECT_EQ(ReadFile(settings_), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=\r\n");
     EXPECT_EQ(outcome.errorOutput.find("Unexpected Memory Leak"), std::string::npos)
         << outcome.errorOutput;
 }
@@ -100,7 +93,7 @@ TEST_F(WindowProgramRun, ARememberedFolderIsShownAndNotWrittenBack) {
     const Outcome outcome = RunAndClose();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
     EXPECT_EQ(fs::last_write_time(settings_), old);
-    EXPECT_EQ(ReadFile(settings_), "[Dirs]\r\nLastDir=/elsewhere\r\n");
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=/elsewhere\r\n");
 }
 
 }  // namespace
