@@ -16,7 +16,8 @@ void PathFeed::Add(std::string path) {
         std::lock_guard lock(mutex_);
         paths_.push_back(std::move(path));
     }
-    added_.notify_one();
+    // Readers wait for different indices, so each must look.
+    added_.notify_all();
 }
 
 void PathFeed::Close() {
