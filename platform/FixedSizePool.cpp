@@ -1,10 +1,10 @@
 #include "platform/FixedSizePool.h"
 
+#include "platform/HugePages.h"
 #include "platform/NoDestructor.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <sys/mman.h>
 #include <unordered_map>
 
@@ -12,27 +12,17 @@ namespace pasdeps {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kChunkSize = 2 * kHugePage;
+constexpr std::size_t kChunkSize = 2 * kHugePageSize;
 constexpr std::size_t kBatchSize = 4096;  // free blocks a thread keeps before passing them on
 
-// A chunk aligned to a huge page, so the system can back it with huge pages.
 char* MapChunk() {
-    const std::size_t mapped = kChunkSize + kHugePage;
-    void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) ::munmap(raw, aligned - start);
-    const std::uintptr_t tail = aligned + kChunkSize;
-    if (start + mapped > tail) ::munmap(reinterpret_cast<void*>(tail), start + mapped - tail);
-    // Hints; either may fail. Faulting the chunk in with one call is much
+    void* chunk = MapHugePages(kChunkSize);
+    // A hint that may fail: faulting the chunk in with one call is much
     // cheaper than one fault per page, above all in a virtual machine.
-    ::madvise(reinterpret_cast<void*>(aligned), kChunkSize, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(reinterpret_cast<void*>(aligned), kChunkSize, MADV_POPULATE_WRITE);
+    ::madvise(chunk, kChunkSize, MADV_POPULATE_WRITE);
 #endif
-    return reinterpret_cast<char*>(aligned);
+    return static_cast<char*>(chunk);
 }
 
 }  // namespace
