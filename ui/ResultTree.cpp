@@ -73,7 +73,7 @@ void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<Pendin
         for (int g = 0; g < module->Groups.Count(); ++g) {
             const TModuleList& group = *module->Groups.Items(g);
             AddEntries(rebuild, groupNodes[static_cast<std::size_t>(g)], group);
-            if (group.Caption == kBidirectionCaption && group.Count() > 0) {
+            if (IsOpenedGroup(group)) {
                 opens.push_back({unit, false});
                 opens.push_back({groupNodes[static_cast<std::size_t>(g)], true});
             }
