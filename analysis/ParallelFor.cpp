@@ -1,59 +1,58 @@
 #include "analysis/ParallelFor.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace pasdeps {
 
 namespace {
-
 constexpr unsigned kMaxThreads = 8;
+}  // namespace
 
-std::size_t ThreadCount(int requested, std::size_t count, std::size_t minimumPerThread) {
-    const std::size_t wanted = requested > 0
-                                   ? static_cast<std::size_t>(requested)
-                                   : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    return std::max<std::size_t>(1, std::min(wanted, count / std::max<std::size_t>(1, minimumPerThread)));
+std::size_t WorkerThreads(int requested) {
+    if (requested > 0) return static_cast<std::size_t>(requested);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
 }
 
-}  // namespace
+void LowestFailure::Record(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    if (index < lowest_.load()) {
+        lowest_.store(index);
+        error_ = std::current_exception();
+    }
+}
+
+void LowestFailure::RethrowIfAny() const {
+    if (error_) std::rethrow_exception(error_);
+}
 
 void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
                  const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailure{count};
-    std::mutex failureMutex;
-    std::exception_ptr failure;  // the error of the lowest failing index
+    LowestFailure failure;
 
     const auto run = [&] {
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            // Items after a failed one cannot change the outcome.
-            if (i >= count || i > firstFailure.load(std::memory_order_relaxed)) return;
+            if (i >= count || failure.Passed(i)) return;
             try {
                 work(i);
             } catch (...) {
-                std::lock_guard lock(failureMutex);
-                if (i < firstFailure.load()) {
-                    firstFailure.store(i);
-                    failure = std::current_exception();
-                }
+                failure.Record(i);
             }
         }
     };
 
-    const std::size_t threadCount = ThreadCount(threads, count, minimumPerThread);
+    const std::size_t threadCount = std::max<std::size_t>(
+        1, std::min(WorkerThreads(threads), count / std::max<std::size_t>(1, minimumPerThread)));
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threadCount - 1);
         for (std::size_t t = 1; t < threadCount; ++t) helpers.emplace_back(run);
         run();
     }  // helpers join here
-    if (failure) std::rethrow_exception(failure);
+    failure.RethrowIfAny();
 }
 
 }  // namespace pasdeps

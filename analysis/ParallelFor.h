@@ -1,17 +1,43 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
 
 namespace pasdeps {
 
-// Calls work(i) for every i in [0, count), spread over up to `threads` threads
-// (0: one per processor, at most 8), each thread taking at least
-// `minimumPerThread` items, so that small jobs run on the calling thread
-// alone. Items are handed out one at a time in increasing order. The calls
-// must not depend on each other. An exception from work() is caught; after
-// all threads have stopped, the one thrown for the lowest index is rethrown.
-// Items after a failed one may be skipped.
+// How many threads to use: `requested` if positive, else one per processor,
+// at most 8.
+std::size_t WorkerThreads(int requested);
+
+// The error of the lowest failing item among items run on several threads, so
+// that the outcome is the one of running them one after another.
+class LowestFailure {
+public:
+    // Whether item `index` comes after a failed one and cannot change the outcome.
+    bool Passed(std::size_t index) const noexcept {
+        return index > lowest_.load(std::memory_order_relaxed);
+    }
+    // Records the exception being handled as item `index`'s.
+    void Record(std::size_t index);
+    // Rethrows the recorded error, if any; after all threads have stopped.
+    void RethrowIfAny() const;
+
+private:
+    std::atomic<std::size_t> lowest_{SIZE_MAX};
+    std::mutex mutex_;
+    std::exception_ptr error_;  // guarded by mutex_
+};
+
+// Calls work(i) for every i in [0, count), spread over WorkerThreads(threads)
+// threads, each thread taking at least `minimumPerThread` items, so that small
+// jobs run on the calling thread alone. Items are handed out one at a time in
+// increasing order. The calls must not depend on each other. An exception
+// from work() is caught; after all threads have stopped, the one thrown for
+// the lowest index is rethrown. Items after a failed one may be skipped.
 void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
                  const std::function<void(std::size_t)>& work);
 

@@ -1,15 +1,11 @@
 #include "analysis/ParallelReading.h"
 
-#include <algorithm>
+#include "analysis/ParallelFor.h"
+
 #include <atomic>
-#include <exception>
 #include <thread>
 
 namespace pasdeps {
-
-namespace {
-constexpr unsigned kMaxThreads = 8;
-}  // namespace
 
 void PathFeed::Add(std::string path) {
     {
@@ -51,30 +47,21 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         std::size_t index;
         std::unique_ptr<TModule> module;
     };
-    const std::size_t threadCount =
-        threads > 0 ? static_cast<std::size_t>(threads)
-                    : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    const std::size_t threadCount = WorkerThreads(threads);
     std::vector<std::vector<Read>> readByThread(threadCount);
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailure{SIZE_MAX};
-    std::mutex failureMutex;
-    std::exception_ptr failure;  // the error of the lowest failing index
+    LowestFailure failure;
 
     const auto readFiles = [&](std::vector<Read>& read) {
         LineReader reader;
         std::string path;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            // Files after a failed one cannot change the outcome.
-            if (i > firstFailure.load(std::memory_order_relaxed) || !feed.Get(i, path)) return;
+            if (failure.Passed(i) || !feed.Get(i, path)) return;
             try {
                 read.push_back({i, readOne(path, reader)});
             } catch (...) {
-                std::lock_guard lock(failureMutex);
-                if (i < firstFailure.load()) {
-                    firstFailure.store(i);
-                    failure = std::current_exception();
-                }
+                failure.Record(i);
             }
         }
     };
@@ -93,7 +80,7 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         }
         feed.Close();
     }  // readers join here
-    if (failure) std::rethrow_exception(failure);
+    failure.RethrowIfAny();
 
     std::size_t count = 0;
     for (const auto& read : readByThread) count += read.size();
