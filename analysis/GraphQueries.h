@@ -1,0 +1,67 @@
+#pragma once
+
+// The questions people ask of a unit graph. Every query is iterative and runs
+// in time linear in nodes plus edges, so a chain of 100,000 units is fine.
+
+#include "analysis/UnitGraph.h"
+
+#include <optional>
+#include <vector>
+
+namespace pasdeps {
+
+enum class CycleKind : std::uint8_t { Interface, Any };
+
+std::string_view CycleKindName(CycleKind kind);  // "interface", "any"
+
+// A strongly connected component of units: two or more units, or one unit
+// with an edge to itself.
+struct UnitCycle {
+    CycleKind kind = CycleKind::Any;
+    std::vector<NodeId> members;  // scan order
+    // One shortest cycle through members.front(), breadth-first from it with
+    // each module's edges in clause order; starts and ends with that member.
+    std::vector<NodeId> path;
+};
+
+// Interface components first (interface edges alone: the circular references
+// the compiler rejects), each by its first member's scan position; then,
+// unless `interfaceOnly`, every component over all edges, in the same order.
+std::vector<UnitCycle> FindCycles(const UnitGraph& graph, bool interfaceOnly);
+
+// For each edge of the graph, whether both its ends lie in one component over
+// all edges (self-edges included): the edges a picture draws red.
+std::vector<bool> EdgesInCycles(const UnitGraph& graph);
+
+// Units (not programs or libraries) that no other module names, scan order.
+std::vector<NodeId> UnusedUnits(const UnitGraph& graph);
+
+struct ExternalName {
+    NodeId node = 0;
+    std::vector<NodeId> users;  // modules naming it, scan order, each once
+};
+
+// External names ordered by their lower-cased spelling.
+std::vector<ExternalName> ExternalNames(const UnitGraph& graph);
+
+struct ChainStep {
+    NodeId node = 0;
+    std::optional<UsesSection> section;  // of the edge that first reached the node; none for the start
+};
+
+// The shortest chain of uses from `from` to `to`, breadth-first in clause
+// order; a single step when they are equal; none when `to` cannot be reached.
+std::optional<std::vector<ChainStep>> WhyChain(const UnitGraph& graph, NodeId from, NodeId to);
+
+// The part of the graph around one node, for a picture: the nodes within
+// `depth` steps along edges in either direction (nearest first, at most
+// `maxNodes` of them) and every edge among them.
+struct Neighbourhood {
+    std::vector<NodeId> nodes;      // nodes.front() is the centre
+    std::vector<std::size_t> edges; // indexes into graph.edges
+    std::size_t omittedNodes = 0;   // within depth but left out by the cap
+};
+Neighbourhood NeighbourhoodOf(const UnitGraph& graph, NodeId centre, int depth,
+                              std::size_t maxNodes);
+
+}  // namespace pasdeps
