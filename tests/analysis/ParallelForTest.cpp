@@ -3,6 +3,8 @@
 // the system gives.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <latch>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +15,63 @@
 
 namespace pasdeps {
 namespace {
+
+// ---- The lowest failing index wins -----------------------------------------
+
+// Items 0 and 1 both fail, each on a thread of its own; the slow one fails
+// only after the other's thread has finished, so its failure is recorded
+// first. Latches order the events; nothing depends on timing.
+struct FailureOrderCase {
+    const char* label;
+    std::size_t slow;  // the item that fails last; the other fails first
+};
+
+void PrintTo(const FailureOrderCase& row, std::ostream* out) { *out << row.label; }
+
+class LowestFailureOrderTest : public ::testing::TestWithParam<FailureOrderCase> {};
+
+TEST_P(LowestFailureOrderTest, ErrorOfTheLowestIndexIsRaised) {
+    const std::size_t slow = GetParam().slow;
+    const std::size_t fast = 1 - slow;
+    std::array<std::latch, 2> begun{std::latch(1), std::latch(1)};
+    std::array<std::latch, 2> finished{std::latch(1), std::latch(1)};
+
+    // Helper k takes item k: the starter waits until it has begun that item
+    // before the next thread starts, and the calling thread runs last.
+    std::size_t started = 0;
+    const ThreadStarter start = [&](std::function<void()> body) {
+        const std::size_t k = started++;
+        std::jthread thread([&finished, k, body = std::move(body)] {
+            body();
+            finished[k].count_down();
+        });
+        begun[k].wait();
+        return thread;
+    };
+    const auto work = [&](std::size_t item) {
+        if (item > 1) return;
+        begun[item].count_down();
+        if (item == slow) {
+            finished[fast].wait();  // the fast failure is recorded by now
+        } else {
+            begun[slow].wait();  // the slow item is under way and will fail
+        }
+        throw std::runtime_error("item " + std::to_string(item));
+    };
+
+    try {
+        ParallelFor(3, 3, 1, work, start);
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "item 0");
+    }
+    EXPECT_EQ(started, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LowestFailureOrderTest,
+                         ::testing::Values(FailureOrderCase{"LowFailsSlowlyHighFast", 0},
+                                           FailureOrderCase{"HighFailsSlowlyLowFast", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Fewer threads than asked for ------------------------------------------
 
