@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/Errors.h"
 
@@ -33,6 +35,13 @@ std::size_t FileByteSource::Read(char* into, std::size_t capacity) {
     // A file returns less than was asked for only at its end; taking that as
     // the end spares the read that would report nothing more.
     return static_cast<std::size_t>(count);
+}
+
+std::size_t MemoryByteSource::Read(char* into, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, bytes_.size());
+    std::memcpy(into, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+    return count;
 }
 
 }  // namespace pasdeps

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace pasdeps {
 
@@ -41,6 +43,21 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+};
+
+// Bytes held in memory by the caller, handed out as a file would give them.
+class MemoryByteSource : public ByteSource {
+public:
+    // `bytes` must outlive the source.
+    explicit MemoryByteSource(std::string_view bytes, std::string path = {})
+        : bytes_(bytes), path_(std::move(path)) {}
+
+    std::size_t Read(char* into, std::size_t capacity) override;
+    const std::string& Path() const override { return path_; }
+
+private:
+    std::string_view bytes_;  // what is left
+    std::string path_;
 };
 
 }  // namespace pasdeps
