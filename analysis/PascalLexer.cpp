@@ -10,10 +10,6 @@ namespace pasdeps {
 
 namespace {
 
-// Big enough that most units are read with a few calls, small enough to stay
-// in the cache beside the reader's other work.
-constexpr std::size_t kChunkSize = 16 * 1024;
-
 enum class ByteClass : unsigned char {
     Blank,
     Identifier,

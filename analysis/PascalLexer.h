@@ -34,6 +34,10 @@ struct Token {
 
 class PascalLexer {
 public:
+    // How much of a text is held at a time: a token longer than this is
+    // assembled across chunks.
+    static constexpr std::size_t kChunkSize = 16 * 1024;
+
     PascalLexer();
     ~PascalLexer();
     PascalLexer(const PascalLexer&) = delete;
