@@ -38,26 +38,19 @@ TStringList PathFeed::TakeAll() {
     return all;
 }
 
-std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
-    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne, const ThreadStarter& start) {
-    struct Read {
-        std::size_t index;
-        std::unique_ptr<TModule> module;
-    };
-    const std::size_t threadCount = WorkerThreads(threads);
-    std::vector<std::vector<Read>> readByThread(threadCount);
+void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed& feed,
+                            std::size_t threadCount, const ReadPath& readOne,
+                            const ThreadStarter& start) {
     std::atomic<std::size_t> next{0};
     LowestFailure failure;
 
-    const auto readFiles = [&](std::vector<Read>& read) {
-        LineReader reader;
+    const auto readFiles = [&](std::size_t worker) {
         std::string path;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (failure.Passed(i) || !feed.Get(i, path)) return;
             try {
-                read.push_back({i, readOne(path, reader)});
+                readOne(worker, i, path);
             } catch (...) {
                 failure.Record(i);
             }
@@ -70,7 +63,7 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         try {
             for (std::size_t t = 0; t < threadCount; ++t) {
                 try {
-                    readers.push_back(start([&, t] { readFiles(readByThread[t]); }));
+                    readers.push_back(start([&readFiles, t] { readFiles(t); }));
                 } catch (const std::system_error&) {
                     break;  // no more threads: read on those there are
                 }
@@ -81,17 +74,16 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
             throw;  // the readers stop at the end of the feed and join
         }
         feed.Close();
-        if (readers.size() < threadCount) readFiles(readByThread[readers.size()]);
+        if (readers.size() < threadCount) readFiles(readers.size());
     }  // readers join here
     failure.RethrowIfAny();
+}
 
-    std::size_t count = 0;
-    for (const auto& read : readByThread) count += read.size();
-    std::vector<std::unique_ptr<TModule>> modules(count);
-    for (auto& read : readByThread) {
-        for (Read& one : read) modules[one.index] = std::move(one.module);
-    }
-    return modules;
+std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
+    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
+    const ReadOneModule& readOne, const ThreadStarter& start) {
+    return ReadWhileScanning<std::unique_ptr<TModule>, LineReader>(scan, feed, threads, readOne,
+                                                                   start);
 }
 
 }  // namespace pasdeps

@@ -1,12 +1,9 @@
 #include "platform/StringList.h"
 
+#include <cstring>
+
 #include "platform/Errors.h"
 #include "platform/TextRoutines.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pasdeps {
 
@@ -14,7 +11,7 @@ namespace {
 // Small enough that a unit whose clauses stand near its top is read with one
 // short call; lines longer than a chunk are assembled across chunks.
 constexpr std::size_t kChunkSize = 16 * 1024;
-}
+}  // namespace
 
 int TStringList::Add(std::string text) {
     strings_.push_back(std::move(text));
@@ -36,62 +33,41 @@ void TStringList::LoadFromFile(const std::string& path) {
 
 LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
 
-LineReader::~LineReader() { Close(); }
+LineReader::~LineReader() = default;
 
-void LineReader::Close() noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-void LineReader::Open(const std::string& path) {
-    Close();
-    path_ = path;
+void LineReader::Reset() noexcept {
     pos_ = end_ = 0;
     endOfText_ = false;
     skipLineFeed_ = false;
     nextLineFeed_ = nullptr;
-    // Non-blocking, so that a FIFO without a writer neither hangs the open nor
-    // the reads: it reads as empty. Regular files ignore the flag; a FIFO with
-    // a writer is switched to blocking reads at its first empty read.
-    blocking_ = false;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
-    // A folder opens like a file; its first read fails with "Is a directory".
+}
+
+void LineReader::Open(const std::string& path) {
+    Reset();
+    source_ = nullptr;
+    file_.Open(path);
+    source_ = &file_;
+}
+
+void LineReader::Open(ByteSource& source) {
+    Reset();
+    file_.Close();
+    source_ = &source;
 }
 
 bool LineReader::Fill() {
-    if (endOfText_ || fd_ < 0) return false;
-    const ssize_t count = ReadSome();
+    if (endOfText_ || source_ == nullptr) return false;
+    const std::size_t count = source_->Read(buffer_.get(), kChunkSize);
     pos_ = 0;
-    end_ = static_cast<std::size_t>(count);
+    end_ = count;
     nextLineFeed_ = nullptr;
-    // Only a read of nothing ends the text: pipes, FIFOs, /proc files and
-    // network or FUSE file systems may return less than was asked for long
-    // before their end.
+    // Only a read of nothing ends the text (see ByteSource::Read).
     if (count == 0) endOfText_ = true;
     if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;
     }
     return end_ > 0;
-}
-
-ssize_t LineReader::ReadSome() {
-    for (;;) {
-        const ssize_t count = ::read(fd_, buffer_.get(), kChunkSize);
-        if (count >= 0) return count;
-        if (errno == EINTR) continue;
-        // Only a FIFO with a writer that has not written yet says so: from
-        // here on it is read as a normal stream, waiting for its text.
-        if (errno == EAGAIN && !blocking_) {
-            const int flags = ::fcntl(fd_, F_GETFL);
-            if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0) {
-                blocking_ = true;
-                continue;
-            }
-        }
-        throw EFOpenError(path_, SystemErrorText(errno));
-    }
 }
 
 bool LineReader::HaveData() {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ByteSource.h"
+
 namespace pasdeps {
 
 // A list of byte strings: the collected paths, or the lines of one file.
@@ -50,6 +52,10 @@ public:
     // system's reason when it cannot be opened or is a folder.
     void Open(const std::string& path);
 
+    // Reads from `source` instead, which must outlive the reading; it is asked
+    // for the same chunks a file would be.
+    void Open(ByteSource& source);
+
     // Sets `line` to the next line and returns true, or returns false at the
     // end of the text. The view stays valid until the next call.
     bool Next(std::string_view& line);
@@ -60,18 +66,16 @@ public:
     void SkipLinesWithout(std::string_view keyword);
 
 private:
-    void Close() noexcept;
+    void Reset() noexcept;
     bool Fill();
-    ssize_t ReadSome();  // one read(2) into the buffer; raises EFOpenError
     bool HaveData();  // at least one byte at pos_, after a pending CR LF is consumed
 
-    std::string path_;
-    int fd_ = -1;
+    FileByteSource file_;
+    ByteSource* source_ = nullptr;  // file_ or a caller's source; not owned
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool endOfText_ = false;
-    bool blocking_ = false;               // O_NONBLOCK was cleared on fd_
     bool skipLineFeed_ = false;           // the previous line ended in CR
     std::string pending_;                 // a line that spans chunks
     const char* nextLineFeed_ = nullptr;  // the chunk's first LF at or after pos_, or its end
