@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
-  packages+=(ripgrep fpc-source time)
+  packages+=(ripgrep fpc-source time clang libclang-rt-dev)
 fi
 
 missing=()
