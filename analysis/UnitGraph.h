@@ -71,9 +71,10 @@ public:
     std::optional<NodeId> ResolveUnit(std::string_view name) const;
 
     // Builds the name index that Resolve, ResolveUnit and FindModule use from
-    // `nodes`, `moduleCount` and `scopeNames`. AnalyzeUnitGraph does it; a
-    // graph filled by hand calls it once filled.
-    void IndexNames();
+    // `nodes` [fromNode, nodes.size()), adding to what was indexed before
+    // unless fromNode is 0. AnalyzeUnitGraph does it; a graph filled by hand
+    // calls IndexNames() once filled.
+    void IndexNames(std::size_t fromNode = 0);
 
 private:
     std::optional<NodeId> Find(const std::unordered_map<std::string, NodeId>& index,
@@ -110,8 +111,8 @@ struct UnitGraphAnalysis {
     UnitGraph graph;
     std::vector<std::string> warnings;  // duplicates, clause grammar errors, in scan order
     std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
-    std::vector<std::string>
-        unlistedFolders;  // "Cannot list folder ..." as the tree's scan gives them
+    // "Cannot list folder ..." as the tree's scan gives them.
+    std::vector<std::string> unlistedFolders;
 };
 
 // Reads every source file below `folder` (extensions .pas .pp .p .lpr .dpr,

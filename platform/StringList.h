@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ByteSource.h"
+
 #include <memory>
 #include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/ByteSource.h"
 
 namespace pasdeps {
 
