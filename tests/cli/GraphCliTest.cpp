@@ -122,6 +122,7 @@ struct AnswerCase {
     std::vector<std::string> arguments;  // before the folder
     std::string expectedFile;            // below tests/data/cli
     int status;
+    bool orderIsFixed = false;  // the answer does not depend on the scan order
 };
 
 void PrintTo(const AnswerCase& row, std::ostream* os) { *os << row.label; }
@@ -132,7 +133,12 @@ TEST_P(GraphAnswerTest, MatchesTheExpectedFile) {
     const AnswerCase& row = GetParam();
     const Outcome outcome = RunCliIn(kData, Joined(row.arguments, {"graph"}));
     EXPECT_EQ(outcome.status, row.status);
-    EXPECT_EQ(Canonical(outcome.out), Canonical(ReadFileBytes(kData + "/" + row.expectedFile)));
+    const std::string expected = ReadFileBytes(kData + "/" + row.expectedFile);
+    if (row.orderIsFixed) {
+        EXPECT_EQ(outcome.out, expected);
+    } else {
+        EXPECT_EQ(Canonical(outcome.out), Canonical(expected));
+    }
     // Every subcommand reads alike, so each gives the same warnings and the
     // count of files that are no module.
     EXPECT_EQ(Canonical(outcome.err), Canonical(ReadFileBytes(kData + "/graph.expected.err")));
@@ -156,9 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "graph-external.expected.json", 0},
         AnswerCase{
             "ExternalWithoutScopeNames", {"external"}, "graph-external-unscoped.expected.txt", 0},
-        AnswerCase{"Why", Joined({"why", "tool", "SYSUTILS"}, kScope), "graph-why.expected.txt", 0},
+        AnswerCase{"Why", Joined({"why", "tool", "SYSUTILS"}, kScope), "graph-why.expected.txt", 0,
+                   true},
         AnswerCase{"WhyJson", Joined({"why", "--format", "json", "Tool", "SysUtils"}, kScope),
-                   "graph-why.expected.json", 0},
+                   "graph-why.expected.json", 0, true},
         AnswerCase{"GraphJson", Joined({"graph", "--format", "json"}, kScope),
                    "graph-graph.expected.json", 0},
         AnswerCase{"GraphJsonWithoutExternals",
