@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/RunCli.h"
 #include "support/DeepFolders.h"
@@ -190,6 +191,20 @@ TEST(CliTest, OutOfMemoryEndsWithAMessage) {
     EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: ")) << outcome.err;
     EXPECT_EQ(outcome.err.find("terminate"), std::string::npos) << outcome.err;
 #endif
+}
+
+// The fast exit that leaves the model to the system belongs to main: a caller
+// of Run in the same process gets the status back and goes on.
+TEST(CliTest, RunReturnsToItsCaller) {
+    const testing::TempFolder f;
+    f.Write("notes.txt", "");  // nothing to print but a note on standard error
+    cli::Options options;
+    options.command = cli::Command::Unused;
+    options.folder = f.Str();
+    EXPECT_EQ(cli::Run(options), 0);
+    options.command = cli::Command::Tree;
+    options.folder = f.Str() + "/none";
+    EXPECT_EQ(cli::Run(options), 2);
 }
 
 TEST(CliTest, HelpAndVersionGoToStandardOutput) {
