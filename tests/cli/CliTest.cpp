@@ -185,7 +185,7 @@ TEST(CliTest, OutOfMemoryEndsWithAMessage) {
     std::string clause = "unit Big;\nuses ";
     for (int i = 0; i < 2'000'000; ++i) clause += "Name" + std::to_string(i) + ",";
     f.Write("Big.pas", clause + "Last;\n");
-    const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 200000;");
+    const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 100000;");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: ")) << outcome.err;
