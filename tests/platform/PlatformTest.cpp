@@ -26,6 +26,37 @@ TEST(FixedSizePoolTest, BlocksAreDistinctWritableAndReused) {
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(released.contains(pool.Allocate()));
 }
 
+// Threads carving new blocks side by side, across chunk ends, never get the
+// same block twice.
+TEST(FixedSizePoolTest, ThreadsCarvingAtOnceGetDistinctBlocks) {
+    constexpr std::size_t kThreads = 4;
+    constexpr std::size_t kBlocks = 50'000;  // about 5 chunks a thread
+    FixedSizePool pool(96);
+    std::vector<std::vector<void*>> made(kThreads, std::vector<void*>(kBlocks));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (void*& block : made[t]) {
+                    block = pool.Allocate();
+                    std::memset(block, static_cast<int>(t), 96);
+                }
+            });
+        }
+    }
+    std::set<void*> distinct;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        for (void* block : made[t]) {
+            distinct.insert(block);
+            ASSERT_EQ(static_cast<unsigned char*>(block)[95], t) << "a block written by two threads";
+        }
+    }
+    EXPECT_EQ(distinct.size(), kThreads * kBlocks);
+    for (const auto& blocks : made) {
+        for (void* block : blocks) pool.Release(block);
+    }
+}
+
 TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
     FixedSizePool pool(64);
     std::vector<void*> made(100'000);
