@@ -1,5 +1,7 @@
 #include "cli/JsonReport.h"
 
+#include "platform/Utf8.h"
+
 #include <array>
 
 namespace pasdeps::cli {
@@ -7,35 +9,6 @@ namespace pasdeps::cli {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the valid UTF-8 sequence starting at `i`, or 0 if there is none
-// (overlong forms, surrogates and values above U+10FFFF are invalid).
-std::size_t ValidSequenceLength(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
-}
 
 void AppendEscapedAscii(unsigned char c, OutputBuffer& out) {
     switch (c) {
@@ -78,7 +51,7 @@ void AppendJsonString(std::string_view bytes, OutputBuffer& out) {
         if (c < 0x80) {
             AppendEscapedAscii(c, out);
             ++i;
-        } else if (const std::size_t length = ValidSequenceLength(bytes, i); length > 0) {
+        } else if (const std::size_t length = Utf8SequenceLength(bytes, i); length > 0) {
             out.Append(bytes.substr(i, length));
             i += length;
         } else {
