@@ -1,8 +1,8 @@
-#include "platform/FixedSizePool.h"
+#include "memory/FixedSizePool.h"
 
 #include <algorithm>
 
-#include "platform/HugePages.h"
+#include "memory/HugePages.h"
 
 namespace pasdeps {
 

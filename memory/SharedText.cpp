@@ -1,6 +1,6 @@
-#include "platform/SharedText.h"
+#include "memory/SharedText.h"
 
-#include "platform/NoDestructor.h"
+#include "memory/NoDestructor.h"
 
 #include <array>
 #include <atomic>
