@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -93,6 +94,8 @@ struct FailureCase {
     std::string errorStart;
 };
 
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.label; }
+
 class CliFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CliFailureTest, ExplainsOnStandardErrorAndPrintsNothing) {
@@ -166,6 +169,8 @@ struct JsonCase {
     std::string bytes;
     std::string expected;
 };
+
+void PrintTo(const JsonCase& row, std::ostream* out) { *out << row.label; }
 
 class JsonStringTest : public ::testing::TestWithParam<JsonCase> {};
 

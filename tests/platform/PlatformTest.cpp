@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace pasdeps {
@@ -12,6 +13,8 @@ struct KeywordCase {
     std::string text;
     std::size_t expected;  // 1-based, 0: none
 };
+
+void PrintTo(const KeywordCase& row, std::ostream* out) { *out << row.label; }
 
 class PosKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 
