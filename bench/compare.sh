@@ -2,7 +2,9 @@
 # Times pasdeps-cli end to end against ripgrep over the same folders, side by
 # side in one run:
 #   - the Free Pascal sources (/usr/share/fpcsrc, Debian's fpc-source),
-#   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause).
+#   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause),
+#   - a generated tree of 50,000 small units (about 4 KB each, both clauses at
+#     the top, filler after: the "small" layout of pasdeps-gencorpus).
 # Each corpus: one warm-up run of each command, then RUNS runs each, taking
 # turns at going first; standard output goes to /dev/null. Prints per command
 # the median wall time, the median processor time and the peak memory (max
@@ -39,18 +41,25 @@ build_release "$build" pasdeps-cli pasdeps-gencorpus
 cli=$build/cli/pasdeps-cli
 gencorpus=$build/bench/pasdeps-gencorpus
 
-# The generated tree is kept between runs; its folder name carries a digest of
-# the generator's sources, so a changed generator writes a fresh tree.
+# The generated trees are kept between runs; their folder names carry a digest
+# of the generator's sources, so a changed generator writes fresh trees.
 generator_digest=$(cat "$repo"/bench/CorpusRandom.h "$repo"/bench/CorpusModel.* \
   "$repo"/bench/UnitSourceWriter.* | sha256sum | cut -c1-12)
-generated=$corpora/units-$generated_units-k$names_per_clause-s$seed-$generator_digest
-if [ ! -d "$generated" ]; then
-  echo "== generating $generated_units units into $generated"
-  mkdir -p "$corpora"
-  rm -rf "$generated.partial"
-  "$gencorpus" "$generated.partial" "$generated_units" "$names_per_clause" "$seed"
-  mv "$generated.partial" "$generated"
-fi
+# generated_tree LAYOUT: the folder of the tree in that layout, written if missing.
+generated_tree() {
+  local layout=$1
+  local tree=$corpora/units-$generated_units-k$names_per_clause-s$seed-$layout-$generator_digest
+  if [ ! -d "$tree" ]; then
+    echo "== generating $generated_units units ($layout) into $tree" >&2
+    mkdir -p "$corpora"
+    rm -rf "$tree.partial"
+    "$gencorpus" "$tree.partial" "$generated_units" "$names_per_clause" "$seed" "$layout" >&2
+    mv "$tree.partial" "$tree"
+  fi
+  echo "$tree"
+}
+generated=$(generated_tree full)
+generated_small=$(generated_tree small)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -164,6 +173,7 @@ compare_cycles() {
 
 compare "Free Pascal sources" "$fpcsrc" 0.8
 compare "generated $generated_units units" "$generated" 1.0
+compare "generated $generated_units small units" "$generated_small" 1.0
 compare_cycles "Free Pascal sources" "$fpcsrc"
 compare_cycles "generated $generated_units units" "$generated"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace pasdeps {
 namespace {
@@ -38,6 +39,8 @@ struct FindCase {
     std::string wanted;
     int expectedIndex;  // -1: none
 };
+
+void PrintTo(const FindCase& row, std::ostream* out) { *out << row.label; }
 
 class FindByNameTest : public ::testing::TestWithParam<FindCase> {};
 

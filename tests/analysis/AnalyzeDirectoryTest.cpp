@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,8 @@ struct UnreadableCase {
     void (*make)(const testing::TempFolder&);
     const char* reason;
 };
+
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.label; }
 
 class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
 

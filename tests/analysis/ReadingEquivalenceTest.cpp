@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
 
 namespace pasdeps {
@@ -77,6 +78,8 @@ struct ChunkEdgeCase {
     std::size_t lineStart;  // offset of the second clause's line in the file
     std::string line;
 };
+
+void PrintTo(const ChunkEdgeCase& row, std::ostream* out) { *out << row.label; }
 
 class ChunkEdgeTest : public ::testing::TestWithParam<ChunkEdgeCase> {};
 

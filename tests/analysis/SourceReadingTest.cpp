@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <unistd.h>
 
 namespace pasdeps {
@@ -27,6 +28,8 @@ struct LinesCase {
     std::string bytes;
     Lines expected;
 };
+
+void PrintTo(const LinesCase& row, std::ostream* out) { *out << row.label; }
 
 class LoadFromFileTest : public ::testing::TestWithParam<LinesCase> {};
 
@@ -106,6 +109,8 @@ struct NamesCase {
     Lines expected;
 };
 
+void PrintTo(const NamesCase& row, std::ostream* out) { *out << row.label; }
+
 class ParseModuleNamesTest : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(ParseModuleNamesTest, SplitsAtCommasAndCleans) {
@@ -147,6 +152,8 @@ struct UnitNameCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const UnitNameCase& row, std::ostream* out) { *out << row.label; }
+
 class ReadUnitNameTest : public ::testing::TestWithParam<UnitNameCase> {};
 
 TEST_P(ReadUnitNameTest, TakesTheTextAfterTheFirstUnitKeyword) {
@@ -185,6 +192,8 @@ struct UsesCase {
     Lines interfaceUses;
     Lines implementationUses;
 };
+
+void PrintTo(const UsesCase& row, std::ostream* out) { *out << row.label; }
 
 class ReadUsesTest : public ::testing::TestWithParam<UsesCase> {};
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "cli/CommandLine.h"
@@ -74,6 +75,8 @@ struct FailureCase {
     int status;
     std::string errorStart;
 };
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.label; }
 
 class CliFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -223,6 +226,8 @@ struct JsonCase {
     std::string bytes;
     std::string expected;
 };
+
+void PrintTo(const JsonCase& row, std::ostream* out) { *out << row.label; }
 
 class JsonStringTest : public ::testing::TestWithParam<JsonCase> {};
 
