@@ -1,9 +1,7 @@
 #include "analysis/ParallelReading.h"
 
-#include "analysis/ParallelFor.h"
-
 #include <atomic>
-#include <thread>
+#include <system_error>
 
 namespace pasdeps {
 
@@ -42,7 +40,7 @@ TStringList PathFeed::TakeAll() {
 
 std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
     const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne) {
+    const ReadOneModule& readOne, const ThreadStarter& start) {
     struct Read {
         std::size_t index;
         std::unique_ptr<TModule> module;
@@ -71,7 +69,11 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         readers.reserve(threadCount);
         try {
             for (std::size_t t = 0; t < threadCount; ++t) {
-                readers.emplace_back(readFiles, std::ref(readByThread[t]));
+                try {
+                    readers.push_back(start([&, t] { readFiles(readByThread[t]); }));
+                } catch (const std::system_error&) {
+                    break;  // no more threads: read on those there are
+                }
             }
             scan(feed);
         } catch (...) {
@@ -79,6 +81,7 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
             throw;  // the readers stop at the end of the feed and join
         }
         feed.Close();
+        if (readers.size() < threadCount) readFiles(readByThread[readers.size()]);
     }  // readers join here
     failure.RethrowIfAny();
 

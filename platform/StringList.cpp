@@ -50,8 +50,10 @@ void LineReader::Open(const std::string& path) {
     endOfText_ = false;
     skipLineFeed_ = false;
     nextLineFeed_ = nullptr;
-    // Non-blocking, so that a FIFO without a writer reads as empty instead of
-    // hanging the analysis; regular files ignore the flag.
+    // Non-blocking, so that a FIFO without a writer neither hangs the open nor
+    // the reads: it reads as empty. Regular files ignore the flag; a FIFO with
+    // a writer is switched to blocking reads at its first empty read.
+    blocking_ = false;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
     // A folder opens like a file; its first read fails with "Is a directory".
@@ -59,22 +61,37 @@ void LineReader::Open(const std::string& path) {
 
 bool LineReader::Fill() {
     if (endOfText_ || fd_ < 0) return false;
-    ssize_t count = 0;
-    do {
-        count = ::read(fd_, buffer_.get(), kChunkSize);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) throw EFOpenError(path_, SystemErrorText(errno));
+    const ssize_t count = ReadSome();
     pos_ = 0;
     end_ = static_cast<std::size_t>(count);
     nextLineFeed_ = nullptr;
-    // A file returns less than was asked for only at its end, which spares
-    // the read that would report nothing more.
-    if (static_cast<std::size_t>(count) < kChunkSize) endOfText_ = true;
+    // Only a read of nothing ends the text: pipes, FIFOs, /proc files and
+    // network or FUSE file systems may return less than was asked for long
+    // before their end.
+    if (count == 0) endOfText_ = true;
     if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;
     }
     return end_ > 0;
+}
+
+ssize_t LineReader::ReadSome() {
+    for (;;) {
+        const ssize_t count = ::read(fd_, buffer_.get(), kChunkSize);
+        if (count >= 0) return count;
+        if (errno == EINTR) continue;
+        // Only a FIFO with a writer that has not written yet says so: from
+        // here on it is read as a normal stream, waiting for its text.
+        if (errno == EAGAIN && !blocking_) {
+            const int flags = ::fcntl(fd_, F_GETFL);
+            if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+                blocking_ = true;
+                continue;
+            }
+        }
+        throw EFOpenError(path_, SystemErrorText(errno));
+    }
 }
 
 bool LineReader::HaveData() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ public:
 private:
     void Close() noexcept;
     bool Fill();
+    ssize_t ReadSome();  // one read(2) into the buffer; raises EFOpenError
     bool HaveData();  // at least one byte at pos_, after a pending CR LF is consumed
 
     std::string path_;
@@ -69,6 +71,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool endOfText_ = false;
+    bool blocking_ = false;               // O_NONBLOCK was cleared on fd_
     bool skipLineFeed_ = false;           // the previous line ended in CR
     std::string pending_;                 // a line that spans chunks
     const char* nextLineFeed_ = nullptr;  // the chunk's first LF at or after pos_, or its end
