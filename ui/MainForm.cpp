@@ -108,11 +108,24 @@ void TForm1::AnalyzeActionExecute() {
     // Declared in this order so that the list goes before the analyser, also
     // when a step raises an error.
     const auto analyser = std::make_unique<TAnalysisManager>();
-    const std::unique_ptr<TModuleList> modules = analyser->AnalyzeDirectory(folder);
+    TStringList paths;
+    const std::unique_ptr<TModuleList> modules = analyser->AnalyzeDirectory(folder, &paths);
     // "Bidirection" is computed from "Used by", so the order matters.
     BuildUsedByGroups(modules.get());
     BuildBidirectionGroups(modules.get());
     ViewModulesList(modules.get(), TreeView1);
+    if (modules) unitPaths_.assign(paths.begin(), paths.end());
+}
+
+bool TForm1::SelectUnitInTree(const std::string& path) {
+    const auto found = std::find(unitPaths_.begin(), unitPaths_.end(), path);
+    if (found == unitPaths_.end()) return false;
+    const QModelIndex unit =
+        TreeView1->Model().index(static_cast<int>(found - unitPaths_.begin()), 0);
+    if (!unit.isValid()) return false;
+    TreeView1->setCurrentIndex(unit);
+    TreeView1->scrollTo(unit);
+    return true;
 }
 
 void TForm1::ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,

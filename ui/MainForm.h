@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/UnitGraph.h"
 #include "settings/SimpleSettingsManager.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FolderPicker.h"
@@ -10,7 +11,9 @@
 #include <QMainWindow>
 #include <QModelIndex>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pasdeps {
 
@@ -59,6 +62,16 @@ public:
     static void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                                 const QModelIndex& parentNode = {});
 
+    // Selects the top-level node of the unit read from the file at `path` (as
+    // the last analysis named it) and scrolls to it; false when no unit of the
+    // tree came from that file. Nodes are neither rebuilt nor opened.
+    bool SelectUnitInTree(const std::string& path);
+
+    // The unit graph of the last successful analysis, or none before the
+    // first one. Shared and never changed, so that panels and export can keep
+    // it for as long as they need it.
+    std::shared_ptr<const UnitGraphAnalysis> CurrentGraph() const { return graph_; }
+
     // Owned by the window from FormCreate to FormDestroy; the settings manager
     // refers to it without owning it.
     TComponentPtr<TRootDirFileNameComposer> Composer;
@@ -75,6 +88,14 @@ private:
 
     ErrorDisplay errors_;
     PickFolderFn pickFolder_;
+    // The file of each top-level node of the tree, in row order.
+    std::vector<std::string> unitPaths_;
+    std::shared_ptr<const UnitGraphAnalysis> graph_;
+
+signals:
+    // Emitted on the window's thread after a successful analysis has filled
+    // the tree.
+    void GraphChanged(std::shared_ptr<const pasdeps::UnitGraphAnalysis> graph);
 };
 
 }  // namespace pasdeps

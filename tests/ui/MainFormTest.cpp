@@ -236,6 +236,29 @@ TEST_F(MainFormTest, AnUnreadableUnitGivesOneErrorBoxAndKeepsTheTree) {
     // TearDown checks that nothing of the failed analysis is left alive.
 }
 
+TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    other.Write("D.pas", "unit D;\n");
+    TForm1& form = Start();
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string())) << "no tree yet";
+    Analyse(folder.Str());
+
+    ASSERT_TRUE(form.SelectUnitInTree((folder.Path() / "sub" / "B.pas").string()));
+    const QModelIndex current = form.TreeView1->currentIndex();
+    EXPECT_FALSE(current.parent().isValid()) << "a top-level node";
+    EXPECT_EQ(current.data().toString(), "B");
+    EXPECT_EQ(form.TreeView1->selectionModel()->selectedIndexes(), QModelIndexList{current});
+    EXPECT_EQ(Tree(), kMutualTree) << "no node opened or closed";
+
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "sub").string()));
+    EXPECT_FALSE(form.SelectUnitInTree("B"));
+    Analyse(other.Str());
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string()))
+        << "the paths are those of the last analysis";
+    EXPECT_TRUE(form.SelectUnitInTree((other.Path() / "D.pas").string()));
+}
+
 struct BrowseCase {
     std::string name;
     enum class Edit { ExistingFolder, MissingFolder, Empty } edit;
