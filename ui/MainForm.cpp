@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +43,7 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     const QSize clientSize = centralwidget->property("designClientSize").toSize();
     new AnchorKeeper(centralwidget, clientSize);  // owned by the central widget
     SetUpAnalysisControls();
+    SetUpFindBar();
     PlaceOnDesktop(clientSize);
 
     connect(DirectoryEdit, &QLineEdit::textChanged, this, Guarded(&TForm1::DirectoryEditChange));
@@ -79,6 +81,42 @@ void TForm1::SetUpAnalysisControls() {
     // Often enough for a count that moves, seldom enough to cost nothing.
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
+}
+
+void TForm1::SetUpFindBar() {
+    // The bar goes right under the tree: the laid-out controls and the bar
+    // share the central place, and the bar takes its room only while shown.
+    QWidget* controls = takeCentralWidget();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);  // owned by `central`
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(controls, 1);
+    FindBar1 = new FindBar(TreeView1, central);
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    FindBar1->hide();
+    column->addWidget(FindBar1);
+    setCentralWidget(central);
+
+    const auto addShortcut = [this](QAction*& action, const char* name, QKeySequence keys) {
+        action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    addShortcut(FindAction, "FindAction", QKeySequence::Find);
+    addShortcut(FindNextAction, "FindNextAction", QKeySequence(Qt::Key_F3));
+    addShortcut(FindPreviousAction, "FindPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(FindAction, &QAction::triggered, FindBar1, &FindBar::Open);
+    connect(FindNextAction, &QAction::triggered, FindBar1, [this] {
+        if (FindBar1->isHidden()) FindBar1->Open();
+        FindBar1->FindNext();
+    });
+    connect(FindPreviousAction, &QAction::triggered, FindBar1, [this] {
+        if (FindBar1->isHidden()) FindBar1->Open();
+        FindBar1->FindPrevious();
+    });
 }
 
 void TForm1::PlaceOnDesktop(QSize clientSize) {

@@ -5,6 +5,7 @@
 #include "settings/SimpleSettingsManager.h"
 #include "ui/AnalysisRun.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/FindBar.h"
 #include "ui/FolderPicker.h"
 #include "ui/ResultTreeView.h"
 #include "ui/WindowAnalysis.h"
@@ -100,6 +101,12 @@ public:
     QAction* StopAction = nullptr;
     QLabel* AnalysisStatus = nullptr;
     QToolButton* StopButton = nullptr;
+    // The find bar under the tree and its commands (Ctrl+F, F3, Shift+F3),
+    // children of the window.
+    FindBar* FindBar1 = nullptr;
+    QAction* FindAction = nullptr;
+    QAction* FindNextAction = nullptr;
+    QAction* FindPreviousAction = nullptr;
 
 private:
     // The edit's text as the bytes of a folder path.
@@ -107,6 +114,7 @@ private:
     // Places the window on the desktop and gives it its client size.
     void PlaceOnDesktop(QSize clientSize);
     void SetUpAnalysisControls();
+    void SetUpFindBar();
     void ShowRunning(bool running);
     void ShowProgress();
     // On the window's thread once the running analysis has ended.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace pasdeps::testing {
@@ -328,6 +329,38 @@ TEST_F(MainFormTest, AFolderRemovedDuringTheAnalysisGivesAWholeResultOrKeepsTheT
     }
     Analyse(first.Str());
     EXPECT_EQ(Tree(), kMutualTree) << "the window goes on";
+}
+
+TEST_F(MainFormTest, CtrlFOpensTheFindBarUnderTheTreeAndF3Steps) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    folder.Write("Ab.pas", "unit Ab;\n");
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Analyse(folder.Str());
+    const std::string treeBefore = Tree();
+    EXPECT_FALSE(form.FindBar1->isVisible());
+    form.TreeView1->setFocus();
+
+    QTest::keyClick(form.TreeView1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form.FindBar1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.FindBar1->Edit());
+    QApplication::processEvents();
+    EXPECT_LT(form.TreeView1->mapTo(&form, QPoint(0, form.TreeView1->height())).y(),
+              form.FindBar1->mapTo(&form, QPoint(0, 0)).y())
+        << "the bar lies under the tree";
+
+    QTest::keyClicks(form.FindBar1->Edit(), "a");  // A and Ab
+    EXPECT_EQ(form.FindBar1->MatchCount(), 2u);
+    const QString first = form.TreeView1->currentIndex().data().toString();
+    QTest::keyClick(form.TreeView1, Qt::Key_F3);
+    const QString second = form.TreeView1->currentIndex().data().toString();
+    EXPECT_NE(second, first);
+    EXPECT_EQ((std::set<QString>{first, second}), (std::set<QString>{"A", "Ab"}));
+    QTest::keyClick(form.TreeView1, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(form.TreeView1->currentIndex().data().toString(), first);
+    EXPECT_EQ(Tree(), treeBefore);
 }
 
 TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
