@@ -14,6 +14,13 @@ void StopIfAsked(const AnalysisProgress& progress) {
 
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress) {
     WindowAnalysis result;
+    // The graph's reading counts the files and notices a stop between them;
+    // the tree's reading then finds the files in the cache.
+    UnitGraphOptions options;
+    options.progress = &progress;
+    auto graph = std::make_shared<UnitGraphAnalysis>(AnalyzeUnitGraph(folder, options));
+    StopIfAsked(progress);
+
     TStringList paths;
     {
         TAnalysisManager analyser;
@@ -21,7 +28,6 @@ WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& pro
         result.unlistedFolders = static_cast<std::size_t>(analyser.UnlistedFolders.Count());
     }
     if (!result.modules) return result;
-    progress.filesRead = static_cast<std::size_t>(paths.Count());
     StopIfAsked(progress);
     // "Bidirection" is computed from "Used by", so the order matters.
     BuildUsedByGroups(result.modules.get());
@@ -29,6 +35,7 @@ WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& pro
     BuildBidirectionGroups(result.modules.get());
     StopIfAsked(progress);
     result.unitPaths.assign(paths.begin(), paths.end());
+    result.graph = std::move(graph);
     return result;
 }
 

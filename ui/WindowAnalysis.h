@@ -18,7 +18,7 @@ struct WindowAnalysis {
     // Folders below the analysed one that could not be listed: the tree lacks
     // whatever they hold.
     std::size_t unlistedFolders = 0;
-    // The unit graph; none while the folder is read for the tree alone.
+    // The unit graph of the same folder.
     std::shared_ptr<const UnitGraphAnalysis> graph;
 };
 

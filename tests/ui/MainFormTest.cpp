@@ -189,6 +189,38 @@ TEST_F(MainFormTest, AnalyseShowsTheTreeWithTheMutualUnitsOpen) {
     }
 }
 
+TEST_F(MainFormTest, ASuccessfulAnalysisSharesItsGraphOnceTheTreeIsFilled) {
+    TempFolder folder, bad;
+    WriteMutualFixture(folder);
+    bad.MakeFolder("x.pas");
+    TForm1& form = Start();
+    EXPECT_EQ(form.CurrentGraph(), nullptr);
+    std::vector<std::size_t> unitsInTreeAtSignal;
+    std::vector<std::shared_ptr<const UnitGraphAnalysis>> graphs;
+    QObject::connect(&form, &TForm1::GraphChanged, [&](auto graph) {
+        unitsInTreeAtSignal.push_back(form.TreeView1->Model().ChildCount(ResultTreeModel::kRoot));
+        graphs.push_back(graph);
+    });
+
+    Analyse(folder.Str());
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(unitsInTreeAtSignal[0], 3u) << "emitted after the tree is filled";
+    ASSERT_NE(graphs[0], nullptr);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
+    std::set<std::string> modules;
+    for (NodeId node = 0; node < graphs[0]->graph.moduleCount; ++node)
+        modules.insert(graphs[0]->graph.nodes[node].name);
+    EXPECT_EQ(modules, (std::set<std::string>{"A", "B", "C"}));
+
+    Analyse(bad.Str());  // an error keeps the tree and the graph
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.BitBtn1->click();
+    form.StopAnalysis();
+    WaitForAnalysis();
+    EXPECT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
+}
+
 TEST_F(MainFormTest, AnalyseWithARelativeFolderUsesTheCurrentFolder) {
     TempFolder folder;
     WriteMutualFixture(folder);
