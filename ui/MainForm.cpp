@@ -5,10 +5,12 @@
 #include "platform/FileRoutines.h"
 #include "ui/AnchorKeeper.h"
 #include "ui/DisplayText.h"
+#include "ui/ExportFormats.h"
 #include "ui/LeakReport.h"
 #include "ui/ResultTree.h"
 
 #include <QFontDatabase>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -36,7 +38,8 @@ QFont FormFont() {
 TForm1::TForm1(TFormServices services, QWidget* parent)
     : QMainWindow(parent),
       errors_(std::move(services.applicationTitle), std::move(services.showMessageBox)),
-      pickFolder_(std::move(services.pickFolder)) {
+      pickFolder_(std::move(services.pickFolder)),
+      pickSaveFile_(std::move(services.pickSaveFile)) {
     setupUi(this);
     setFont(FormFont());
     Label1->adjustSize();  // the label sizes itself to its text
@@ -51,6 +54,7 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
             Guarded(&TForm1::SelectDirectoryActionExecute));
     connect(AnalyzeAction, &QAction::triggered, this, Guarded(&TForm1::AnalyzeActionExecute));
     connect(StopAction, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
+    connect(ExportAction, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
     connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
 
     errors_.Run(this, [this] { FormCreate(); });
@@ -61,6 +65,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::SetUpAnalysisControls() {
+    ExportAction = new QAction(QString::fromUtf8(kExportText), this);
+    ExportAction->setObjectName(QStringLiteral("ExportAction"));
+    ExportAction->setEnabled(false);  // until there is a result
+    N1->insertAction(N2, ExportAction);
+
     StopAction = new QAction(QString::fromUtf8(kStopText), this);
     StopAction->setObjectName(QStringLiteral("StopAction"));
     StopAction->setShortcut(Qt::Key_Escape);
@@ -241,10 +250,36 @@ void TForm1::ShowAnalysis() {
     if (!result.modules) return;  // the folder was gone: nothing changes
     ViewModulesList(result.modules.get(), TreeView1);
     unitPaths_ = std::move(result.unitPaths);
+    analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)
         AnalysisStatus->setText(QString::fromUtf8(kIncompleteText).arg(result.unlistedFolders));
     graph_ = std::move(result.graph);
+    ExportAction->setEnabled(graph_ != nullptr);
     if (graph_) emit GraphChanged(graph_);
+}
+
+void TForm1::ExportActionExecute() {
+    if (!graph_) return;
+    QStringList filters, suffixes;
+    for (const ExportFormatInfo& info : kExportFormats) {
+        filters << QString::fromUtf8(info.filter);
+        suffixes << QString::fromLatin1(info.suffix);
+    }
+    const std::optional<SaveFileChoice> choice =
+        pickSaveFile_(this, QString::fromUtf8(kExportCaption), filters, suffixes);
+    if (!choice || choice->filter < 0 || choice->filter >= static_cast<int>(kExportFormats.size()))
+        return;
+    const std::string bytes =
+        ExportBytes(kExportFormats[static_cast<std::size_t>(choice->filter)].format,
+                    analysedFolder_, *graph_, TreeView1->Model());
+    // Written beside the target and put in its place only when complete, so
+    // a failed export leaves an existing file as it was.
+    QSaveFile file(choice->path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
+        !file.commit())
+        throw EPlatformError(
+            StoredText(QString::fromUtf8(kExportFailedText).arg(choice->path, file.errorString())));
 }
 
 void TForm1::ForgetDoneRuns() {

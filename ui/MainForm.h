@@ -8,6 +8,7 @@
 #include "ui/FindBar.h"
 #include "ui/FolderPicker.h"
 #include "ui/ResultTreeView.h"
+#include "ui/SaveFilePicker.h"
 #include "ui/WindowAnalysis.h"
 #include "ui_MainForm.h"
 
@@ -31,13 +32,17 @@ inline constexpr const char* kStopText = "Стоп";
 inline constexpr const char* kProgressText = "Прочитано файлов: %1, прошло %2";
 inline constexpr const char* kStoppingText = "Остановка…";
 inline constexpr const char* kStoppedText = "Анализ остановлен";
+inline constexpr const char* kExportText = "Экспорт…";
+inline constexpr const char* kExportCaption = "Экспорт";
+inline constexpr const char* kExportFailedText = "Не удалось записать файл \"%1\". %2";
 inline constexpr const char* kIncompleteText = "Дерево неполное: не удалось открыть папок: %1";
 
-// What the window needs from its surroundings. Tests replace the two boxes.
+// What the window needs from its surroundings. Tests replace the dialogs.
 struct TFormServices {
     QString applicationTitle;  // the title of error boxes
     ShowMessageBoxFn showMessageBox = ShowModalMessageBox;
     PickFolderFn pickFolder = PickFolderWithDialog;
+    PickSaveFileFn pickSaveFile = PickSaveFileWithDialog;
 };
 
 // The program's one window: the folder edit with its browse button, the
@@ -79,6 +84,9 @@ public:
     bool AnalysisRunning() const noexcept { return run_ != nullptr; }
     // Asks the running analysis to stop; its result will not be shown.
     void StopAnalysis();
+    // Saves the last result (ExportFormats.h) to a file the user names;
+    // available once an analysis has succeeded.
+    void ExportActionExecute();
     // See pasdeps::ViewModulesList; uses nothing of the window.
     static void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                                 const QModelIndex& parentNode = {});
@@ -97,6 +105,8 @@ public:
     // refers to it without owning it.
     TComponentPtr<TRootDirFileNameComposer> Composer;
 
+    // "Файл" → "Экспорт…", before "Выход"; a child of the window.
+    QAction* ExportAction = nullptr;
     // The status bar's controls, children of the window.
     QAction* StopAction = nullptr;
     QLabel* AnalysisStatus = nullptr;
@@ -127,6 +137,9 @@ private:
 
     ErrorDisplay errors_;
     PickFolderFn pickFolder_;
+    PickSaveFileFn pickSaveFile_;
+    // The folder of the tree shown, as it was given to the analysis.
+    std::string analysedFolder_;
     // The file of each top-level node of the tree, in row order.
     std::vector<std::string> unitPaths_;
     std::shared_ptr<const UnitGraphAnalysis> graph_;

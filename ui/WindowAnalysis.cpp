@@ -14,6 +14,7 @@ void StopIfAsked(const AnalysisProgress& progress) {
 
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress) {
     WindowAnalysis result;
+    result.folder = folder;
     // The graph's reading counts the files and notices a stop between them;
     // the tree's reading then finds the files in the cache.
     UnitGraphOptions options;

@@ -11,6 +11,7 @@ namespace pasdeps {
 
 // What the window shows of one folder, made off the window's thread.
 struct WindowAnalysis {
+    std::string folder;  // as it was given
     // The tree's units with both groups derived; none when the folder was gone
     // by the time it was read.
     std::unique_ptr<TModuleList> modules;

@@ -48,6 +48,12 @@ protected:
             boxOwners_.push_back(owner);
             boxes_.push_back(content);
         };
+        services.pickSaveFile = [this](QWidget*, const QString& caption, const QStringList& filters,
+                                       const QStringList&) {
+            saveCaptions_.push_back(caption);
+            saveFilters_ = filters;
+            return saveAnswer_;
+        };
         services.pickFolder = [this](QWidget*, const QString& prompt, const QString& start) {
             prompts_.push_back(prompt);
             pickerStarts_.push_back(start);
@@ -85,7 +91,24 @@ protected:
     std::vector<QString> prompts_;
     std::vector<QString> pickerStarts_;
     std::optional<QString> pickerAnswer_;
+    std::vector<QString> saveCaptions_;
+    QStringList saveFilters_;
+    std::optional<SaveFileChoice> saveAnswer_;
 };
+
+// Everything the command line writes to standard output for these arguments.
+std::string CommandLineOutput(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + PASDEPS_CLI + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char chunk[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, read);
+    ::pclose(pipe);
+    return output;
+}
 
 // Units whose order in the tree is the listing order of the file system: the
 // expected trees are compared unit by unit, sorted.
@@ -416,6 +439,73 @@ TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
     EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string()))
         << "the paths are those of the last analysis";
     EXPECT_TRUE(form.SelectUnitInTree((other.Path() / "D.pas").string()));
+}
+
+struct ExportCase {
+    std::string name;
+    int filter;                            // as offered by the dialog
+    std::vector<std::string> commandLine;  // before the folder
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
+class MainFormExport : public MainFormTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(MainFormExport, WritesWhatTheCommandLineWrites) {
+    const ExportCase& c = GetParam();
+    TempFolder target;
+    const fs::path file = target.Path() / "export";
+    saveAnswer_ = SaveFileChoice{QString::fromStdString(file.string()), c.filter};
+    TForm1& form = Start();
+    Analyse(PASDEPS_EXAMPLES);
+    form.ExportAction->trigger();
+    ASSERT_EQ(saveCaptions_, std::vector<QString>{QStringLiteral("Экспорт")});
+    EXPECT_TRUE(boxes_.empty());
+    std::vector<std::string> arguments = c.commandLine;
+    arguments.push_back(PASDEPS_EXAMPLES);
+    const std::string expected = CommandLineOutput(arguments);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainFormExport,
+    ::testing::Values(ExportCase{"Dot", 0, {"graph", "--format", "dot"}},
+                      ExportCase{"GraphMl", 1, {"graph", "--format", "graphml"}},
+                      ExportCase{"Json", 2, {"graph", "--format", "json"}},
+                      ExportCase{"TreeText", 3, {}}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
+
+TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
+    TempFolder folder, target;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{form.ExportAction, form.N2}));
+    EXPECT_EQ(form.ExportAction->text(), QStringLiteral("Экспорт…"));
+    EXPECT_FALSE(form.ExportAction->isEnabled());
+    form.ExportActionExecute();
+    EXPECT_TRUE(saveCaptions_.empty()) << "nothing to export yet";
+
+    Analyse(folder.Str());
+    ASSERT_TRUE(form.ExportAction->isEnabled());
+    EXPECT_EQ(saveFilters_.size(), 0);
+    form.ExportAction->trigger();  // cancelled
+    EXPECT_EQ(saveFilters_, (QStringList{QStringLiteral("Граф, DOT (*.dot *.gv)"),
+                                         QStringLiteral("Граф, GraphML (*.graphml)"),
+                                         QStringLiteral("Граф, JSON (*.json)"),
+                                         QStringLiteral("Дерево, текст (*.txt)")}));
+    EXPECT_TRUE(fs::is_empty(target.Path()));
+
+    // A file that cannot be written: one error box, nothing else changes.
+    target.MakeFolder("taken");
+    saveAnswer_ = SaveFileChoice{QString::fromStdString((target.Path() / "taken").string()), 3};
+    form.ExportAction->trigger();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Не удалось записать файл \"") +
+                                          saveAnswer_->path + "\". "))
+        << boxes_[0].text.toStdString();
+    EXPECT_TRUE(fs::is_directory(target.Path() / "taken"));
+    EXPECT_EQ(Tree(), kMutualTree);
 }
 
 struct BrowseCase {
