@@ -110,8 +110,8 @@ struct UnitGraphAnalysis {
     UnitGraph graph;
     std::vector<std::string> warnings;  // duplicates, clause grammar errors, in scan order
     std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
-    std::vector<std::string>
-        unlistedFolders;  // "Cannot list folder ..." as the tree's scan gives them
+    // "Cannot list folder ..." as the tree's scan gives them.
+    std::vector<std::string> unlistedFolders;
 };
 
 // Reads every source file below `folder` (extensions .pas .pp .p .lpr .dpr,

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/ByteSource.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/ByteSource.h"
 
 namespace pasdeps {
 
