@@ -1,7 +1,7 @@
 #include "ui/WindowAnalysis.h"
 
-#include "analysis/AnalysisManager.h"
 #include "analysis/CrossReferences.h"
+#include "analysis/FolderAnalysis.h"
 
 namespace pasdeps {
 namespace {
@@ -15,28 +15,20 @@ void StopIfAsked(const AnalysisProgress& progress) {
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress) {
     WindowAnalysis result;
     result.folder = folder;
-    // The graph's reading counts the files and notices a stop between them;
-    // the tree's reading then finds the files in the cache.
     UnitGraphOptions options;
     options.progress = &progress;
-    auto graph = std::make_shared<UnitGraphAnalysis>(AnalyzeUnitGraph(folder, options));
+    FolderAnalysis read = AnalyzeFolder(folder, options);
+    if (!read.modules) return result;
     StopIfAsked(progress);
-
-    TStringList paths;
-    {
-        TAnalysisManager analyser;
-        result.modules = analyser.AnalyzeDirectory(folder, &paths);
-        result.unlistedFolders = static_cast<std::size_t>(analyser.UnlistedFolders.Count());
-    }
-    if (!result.modules) return result;
-    StopIfAsked(progress);
+    result.modules = std::move(read.modules);
     // "Bidirection" is computed from "Used by", so the order matters.
     BuildUsedByGroups(result.modules.get());
     StopIfAsked(progress);
     BuildBidirectionGroups(result.modules.get());
     StopIfAsked(progress);
-    result.unitPaths.assign(paths.begin(), paths.end());
-    result.graph = std::move(graph);
+    result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
+    result.unlistedFolders = read.graph.unlistedFolders.size();
+    result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
     return result;
 }
 
