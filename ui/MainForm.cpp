@@ -9,7 +9,11 @@
 #include "ui/LeakReport.h"
 #include "ui/ResultTree.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
@@ -31,6 +35,17 @@ QFont FormFont() {
                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     font.setPixelSize(11);
     return font;
+}
+
+// The folder of a drag that carries exactly one local folder.
+std::optional<std::string> DroppedFolder(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return std::nullopt;
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    std::string folder(path.constData(), static_cast<std::size_t>(path.size()));
+    if (!DirectoryExists(folder)) return std::nullopt;
+    return folder;
 }
 
 }  // namespace
@@ -57,6 +72,7 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     connect(ExportAction, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
     connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
 
+    setAcceptDrops(true);
     errors_.Run(this, [this] { FormCreate(); });
 }
 
@@ -185,6 +201,25 @@ void TForm1::AnalyzeActionExecute() {
         [folder](AnalysisProgress& progress) { return AnalyseForWindow(folder, progress); }, this,
         [this] { errors_.Run(this, [this] { ShowAnalysis(); }); }, [this] { ForgetDoneRuns(); });
     ShowRunning(true);
+}
+
+void TForm1::OpenFolder(const std::string& folder) {
+    // The setting holds the bytes; the edit then shows them, and the bytes
+    // stay as they are while it does (see DirectoryEditChange).
+    SettingsManager()->SetValue(kDirsSection, kLastDirIdent, folder);
+    DirectoryEdit->setText(DisplayText(folder));
+    AnalyzeActionExecute();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFolder(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> folder = DroppedFolder(event->mimeData());
+    if (!folder) return;
+    event->acceptProposedAction();
+    errors_.Run(this, [this, &folder] { OpenFolder(*folder); });
 }
 
 void TForm1::StopAnalysis() {

@@ -84,6 +84,9 @@ public:
     bool AnalysisRunning() const noexcept { return run_ != nullptr; }
     // Asks the running analysis to stop; its result will not be shown.
     void StopAnalysis();
+    // Puts the folder into the edit, its bytes kept as they are, and starts
+    // its analysis: `pasdeps FOLDER`, or a folder dropped onto the window.
+    void OpenFolder(const std::string& folder);
     // Saves the last result (ExportFormats.h) to a file the user names;
     // available once an analysis has succeeded.
     void ExportActionExecute();
@@ -117,6 +120,11 @@ public:
     QAction* FindAction = nullptr;
     QAction* FindNextAction = nullptr;
     QAction* FindPreviousAction = nullptr;
+
+protected:
+    // A single folder dragged onto the window is taken as by OpenFolder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The edit's text as the bytes of a folder path.

@@ -4,6 +4,7 @@
 #include "ui/MainForm.h"
 #include "UiTestHelpers.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -416,6 +417,53 @@ TEST_F(MainFormTest, CtrlFOpensTheFindBarUnderTheTreeAndF3Steps) {
     QTest::keyClick(form.TreeView1, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(form.TreeView1->currentIndex().data().toString(), first);
     EXPECT_EQ(Tree(), treeBefore);
+}
+
+// A drag carrying these local paths, entered and dropped onto the window;
+// whether the window took it.
+bool DropPaths(TForm1& form, const std::vector<fs::path>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    const QPoint at = form.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFormTest, AFolderDroppedOntoTheWindowIsAnalysed) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "A.pas"})) << "a file";
+    EXPECT_FALSE(DropPaths(form, {folder.Path(), other.Path()})) << "two folders";
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "gone"})) << "no such folder";
+    EXPECT_FALSE(form.AnalysisRunning());
+    EXPECT_EQ(form.DirectoryEdit->text(), "");
+
+    ASSERT_TRUE(DropPaths(form, {folder.Path()}));
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromStdString(folder.Str()));
+    EXPECT_EQ(changes_.back(), folder.Str()) << "remembered like a typed folder";
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), kMutualTree);
+}
+
+TEST_F(MainFormTest, OpenFolderKeepsBytesThatAreNotUtf8) {
+    TempFolder parent;
+    const std::string folder = parent.Str() + "/\xCF\xE0\xEF\xEA\xE0";  // Windows-1251
+    fs::create_directory(folder);
+    std::ofstream(folder + "/U.pas") << "unit U;\n";
+    TForm1& form = Start();
+    form.OpenFolder(folder);
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromLatin1(folder.c_str()));
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), "U\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
+    Exit();
+    EXPECT_EQ(ReadFileBytes(settingsFile_), "[Dirs]\r\nLastDir=" + folder + "\r\n");
 }
 
 TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
