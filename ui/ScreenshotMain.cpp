@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
         }
         form.DirectoryEdit->setText(QString::fromLocal8Bit(argv[1]));
         form.AnalyzeAction->trigger();
+        if (!QTest::qWaitFor([&form] { return !form.AnalysisRunning(); }, 60'000)) {
+            std::fputs("pasdeps-screenshot: the analysis did not end\n", stderr);
+            status = 1;
+        }
         form.DirectoryEdit->setCursorPosition(0);
         QApplication::processEvents();
         if (status == 0 && !form.grab().save(QString::fromLocal8Bit(argv[2]))) {

@@ -4,6 +4,7 @@
 #include "ui/MainForm.h"
 #include "UiTestHelpers.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace pasdeps::testing {
@@ -47,6 +49,12 @@ protected:
             boxOwners_.push_back(owner);
             boxes_.push_back(content);
         };
+        services.pickSaveFile = [this](QWidget*, const QString& caption, const QStringList& filters,
+                                       const QStringList&) {
+            saveCaptions_.push_back(caption);
+            saveFilters_ = filters;
+            return saveAnswer_;
+        };
         services.pickFolder = [this](QWidget*, const QString& prompt, const QString& start) {
             prompts_.push_back(prompt);
             pickerStarts_.push_back(start);
@@ -62,9 +70,16 @@ protected:
         ReleaseSettingsManager();
     }
 
+    // Starts the analysis and, like a user who waits, lets the window run
+    // until its result is shown.
     void Analyse(const std::string& folder) {
         form_->DirectoryEdit->setText(QString::fromStdString(folder));
         form_->BitBtn1->click();
+        WaitForAnalysis();
+    }
+
+    void WaitForAnalysis() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->AnalysisRunning(); }, 30'000));
     }
 
     std::string Tree() const { return SortedTreeText(*form_->TreeView1); }
@@ -77,7 +92,24 @@ protected:
     std::vector<QString> prompts_;
     std::vector<QString> pickerStarts_;
     std::optional<QString> pickerAnswer_;
+    std::vector<QString> saveCaptions_;
+    QStringList saveFilters_;
+    std::optional<SaveFileChoice> saveAnswer_;
 };
+
+// Everything the command line writes to standard output for these arguments.
+std::string CommandLineOutput(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + PASDEPS_CLI + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char chunk[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, read);
+    ::pclose(pipe);
+    return output;
+}
 
 // Units whose order in the tree is the listing order of the file system: the
 // expected trees are compared unit by unit, sorted.
@@ -181,6 +213,38 @@ TEST_F(MainFormTest, AnalyseShowsTheTreeWithTheMutualUnitsOpen) {
     }
 }
 
+TEST_F(MainFormTest, ASuccessfulAnalysisSharesItsGraphOnceTheTreeIsFilled) {
+    TempFolder folder, bad;
+    WriteMutualFixture(folder);
+    bad.MakeFolder("x.pas");
+    TForm1& form = Start();
+    EXPECT_EQ(form.CurrentGraph(), nullptr);
+    std::vector<std::size_t> unitsInTreeAtSignal;
+    std::vector<std::shared_ptr<const UnitGraphAnalysis>> graphs;
+    QObject::connect(&form, &TForm1::GraphChanged, [&](auto graph) {
+        unitsInTreeAtSignal.push_back(form.TreeView1->Model().ChildCount(ResultTreeModel::kRoot));
+        graphs.push_back(graph);
+    });
+
+    Analyse(folder.Str());
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(unitsInTreeAtSignal[0], 3u) << "emitted after the tree is filled";
+    ASSERT_NE(graphs[0], nullptr);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
+    std::set<std::string> modules;
+    for (NodeId node = 0; node < graphs[0]->graph.moduleCount; ++node)
+        modules.insert(graphs[0]->graph.nodes[node].name);
+    EXPECT_EQ(modules, (std::set<std::string>{"A", "B", "C"}));
+
+    Analyse(bad.Str());  // an error keeps the tree and the graph
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.BitBtn1->click();
+    form.StopAnalysis();
+    WaitForAnalysis();
+    EXPECT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
+}
+
 TEST_F(MainFormTest, AnalyseWithARelativeFolderUsesTheCurrentFolder) {
     TempFolder folder;
     WriteMutualFixture(folder);
@@ -234,6 +298,262 @@ TEST_F(MainFormTest, AnUnreadableUnitGivesOneErrorBoxAndKeepsTheTree) {
     EXPECT_EQ(Tree(), kMutualTree);
     EXPECT_EQ(changes_.back(), bad.Str()) << "the setting keeps the edit's text";
     // TearDown checks that nothing of the failed analysis is left alive.
+}
+
+TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
+    TempFolder first, second;
+    WriteMutualFixture(first);
+    second.Write("D.pas", "unit D;\n");
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.StopButton->isVisible());
+    Analyse(first.Str());
+
+    form.DirectoryEdit->setText(QString::fromStdString(second.Str()));
+    form.BitBtn1->click();
+    // The result is only taken from the event loop, so the run is still on.
+    ASSERT_TRUE(form.AnalysisRunning());
+    EXPECT_FALSE(form.AnalyzeAction->isEnabled());
+    EXPECT_FALSE(form.BitBtn1->isEnabled());
+    EXPECT_TRUE(form.StopButton->isVisible());
+    EXPECT_EQ(form.StopButton->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Прочитано файлов: 0, прошло 0:00"));
+
+    QTest::keyClick(form.DirectoryEdit, Qt::Key_Escape);
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Остановка…"));
+    // Analyse again while the run is being stopped: nothing new starts.
+    form.AnalyzeActionExecute();
+    form.BitBtn1->click();
+    WaitForAnalysis();
+
+    EXPECT_EQ(Tree(), kMutualTree) << "a stopped analysis keeps the tree";
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Анализ остановлен"));
+    EXPECT_TRUE(form.AnalyzeAction->isEnabled());
+    EXPECT_TRUE(form.BitBtn1->isEnabled());
+    EXPECT_FALSE(form.StopAction->isEnabled());
+    EXPECT_FALSE(form.StopButton->isVisible());
+
+    Analyse(second.Str());
+    EXPECT_EQ(Tree(), "D\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
+    EXPECT_EQ(form.AnalysisStatus->text(), "");
+}
+
+TEST_F(MainFormTest, ClosingTheWindowDuringAnAnalysisLeavesNothingAlive) {
+    TempFolder folder;
+    for (int i = 0; i < 200; ++i)
+        folder.Write("U" + std::to_string(i) + ".pas",
+                     "unit U" + std::to_string(i) + ";\ninterface\nuses U0, U1;\n");
+    TForm1& form = Start();
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.AnalysisRunning());
+    Exit();
+    QApplication::processEvents();  // a notification of the ended run finds nobody
+    EXPECT_TRUE(boxes_.empty());
+    // TearDown checks that every module of the analysis was released.
+}
+
+TEST_F(MainFormTest, AFolderRemovedDuringTheAnalysisGivesAWholeResultOrKeepsTheTree) {
+    TempFolder first;
+    WriteMutualFixture(first);
+    auto vanishing = std::make_unique<TempFolder>();
+    constexpr int kUnits = 300;
+    for (int i = 0; i < kUnits; ++i)
+        vanishing->Write("p" + std::to_string(i % 7) + "/U" + std::to_string(i) + ".pas",
+                         "unit U" + std::to_string(i) + ";\n");
+    TForm1& form = Start();
+    Analyse(first.Str());
+    form.DirectoryEdit->setText(QString::fromStdString(vanishing->Str()));
+    form.BitBtn1->click();
+    vanishing.reset();
+    WaitForAnalysis();
+
+    // Where the reading met the removal, the error of the first file it could
+    // not open is shown and the tree stays; a scan that came too late finds
+    // no folder, and the tree stays too. Otherwise the tree shows the units
+    // that were there when the folder was listed.
+    const ResultTreeModel& model = form.TreeView1->Model();
+    if (Tree() == kMutualTree) {
+        EXPECT_LE(boxes_.size(), 1u);
+    } else {
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_LE(model.ChildCount(ResultTreeModel::kRoot), ResultTreeModel::NodeId{kUnits});
+        for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(ResultTreeModel::kRoot); ++row)
+            EXPECT_EQ(model.Text(model.Child(ResultTreeModel::kRoot, row)).substr(0, 1), "U");
+    }
+    Analyse(first.Str());
+    EXPECT_EQ(Tree(), kMutualTree) << "the window goes on";
+}
+
+TEST_F(MainFormTest, CtrlFOpensTheFindBarUnderTheTreeAndF3Steps) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    folder.Write("Ab.pas", "unit Ab;\n");
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Analyse(folder.Str());
+    const std::string treeBefore = Tree();
+    EXPECT_FALSE(form.FindBar1->isVisible());
+    form.TreeView1->setFocus();
+
+    QTest::keyClick(form.TreeView1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form.FindBar1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.FindBar1->Edit());
+    QApplication::processEvents();
+    EXPECT_LT(form.TreeView1->mapTo(&form, QPoint(0, form.TreeView1->height())).y(),
+              form.FindBar1->mapTo(&form, QPoint(0, 0)).y())
+        << "the bar lies under the tree";
+
+    QTest::keyClicks(form.FindBar1->Edit(), "a");  // A and Ab
+    EXPECT_EQ(form.FindBar1->MatchCount(), 2u);
+    const QString first = form.TreeView1->currentIndex().data().toString();
+    QTest::keyClick(form.TreeView1, Qt::Key_F3);
+    const QString second = form.TreeView1->currentIndex().data().toString();
+    EXPECT_NE(second, first);
+    EXPECT_EQ((std::set<QString>{first, second}), (std::set<QString>{"A", "Ab"}));
+    QTest::keyClick(form.TreeView1, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(form.TreeView1->currentIndex().data().toString(), first);
+    EXPECT_EQ(Tree(), treeBefore);
+}
+
+// A drag carrying these local paths, entered and dropped onto the window;
+// whether the window took it.
+bool DropPaths(TForm1& form, const std::vector<fs::path>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    const QPoint at = form.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFormTest, AFolderDroppedOntoTheWindowIsAnalysed) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "A.pas"})) << "a file";
+    EXPECT_FALSE(DropPaths(form, {folder.Path(), other.Path()})) << "two folders";
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "gone"})) << "no such folder";
+    EXPECT_FALSE(form.AnalysisRunning());
+    EXPECT_EQ(form.DirectoryEdit->text(), "");
+
+    ASSERT_TRUE(DropPaths(form, {folder.Path()}));
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromStdString(folder.Str()));
+    EXPECT_EQ(changes_.back(), folder.Str()) << "remembered like a typed folder";
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), kMutualTree);
+}
+
+TEST_F(MainFormTest, OpenFolderKeepsBytesThatAreNotUtf8) {
+    TempFolder parent;
+    const std::string folder = parent.Str() + "/\xCF\xE0\xEF\xEA\xE0";  // Windows-1251
+    fs::create_directory(folder);
+    std::ofstream(folder + "/U.pas") << "unit U;\n";
+    TForm1& form = Start();
+    form.OpenFolder(folder);
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromLatin1(folder.c_str()));
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), "U\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
+    Exit();
+    EXPECT_EQ(ReadFileBytes(settingsFile_), "[Dirs]\r\nLastDir=" + folder + "\r\n");
+}
+
+TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    other.Write("D.pas", "unit D;\n");
+    TForm1& form = Start();
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string())) << "no tree yet";
+    Analyse(folder.Str());
+
+    ASSERT_TRUE(form.SelectUnitInTree((folder.Path() / "sub" / "B.pas").string()));
+    const QModelIndex current = form.TreeView1->currentIndex();
+    EXPECT_FALSE(current.parent().isValid()) << "a top-level node";
+    EXPECT_EQ(current.data().toString(), "B");
+    EXPECT_EQ(form.TreeView1->selectionModel()->selectedIndexes(), QModelIndexList{current});
+    EXPECT_EQ(Tree(), kMutualTree) << "no node opened or closed";
+
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "sub").string()));
+    EXPECT_FALSE(form.SelectUnitInTree("B"));
+    Analyse(other.Str());
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string()))
+        << "the paths are those of the last analysis";
+    EXPECT_TRUE(form.SelectUnitInTree((other.Path() / "D.pas").string()));
+}
+
+struct ExportCase {
+    std::string name;
+    int filter;                            // as offered by the dialog
+    std::vector<std::string> commandLine;  // before the folder
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
+class MainFormExport : public MainFormTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(MainFormExport, WritesWhatTheCommandLineWrites) {
+    const ExportCase& c = GetParam();
+    TempFolder target;
+    const fs::path file = target.Path() / "export";
+    saveAnswer_ = SaveFileChoice{QString::fromStdString(file.string()), c.filter};
+    TForm1& form = Start();
+    Analyse(PASDEPS_EXAMPLES);
+    form.ExportAction->trigger();
+    ASSERT_EQ(saveCaptions_, std::vector<QString>{QStringLiteral("Экспорт")});
+    EXPECT_TRUE(boxes_.empty());
+    std::vector<std::string> arguments = c.commandLine;
+    arguments.push_back(PASDEPS_EXAMPLES);
+    const std::string expected = CommandLineOutput(arguments);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainFormExport,
+    ::testing::Values(ExportCase{"Dot", 0, {"graph", "--format", "dot"}},
+                      ExportCase{"GraphMl", 1, {"graph", "--format", "graphml"}},
+                      ExportCase{"Json", 2, {"graph", "--format", "json"}},
+                      ExportCase{"TreeText", 3, {}}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
+
+TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
+    TempFolder folder, target;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{form.ExportAction, form.N2}));
+    EXPECT_EQ(form.ExportAction->text(), QStringLiteral("Экспорт…"));
+    EXPECT_FALSE(form.ExportAction->isEnabled());
+    form.ExportActionExecute();
+    EXPECT_TRUE(saveCaptions_.empty()) << "nothing to export yet";
+
+    Analyse(folder.Str());
+    ASSERT_TRUE(form.ExportAction->isEnabled());
+    EXPECT_EQ(saveFilters_.size(), 0);
+    form.ExportAction->trigger();  // cancelled
+    EXPECT_EQ(saveFilters_, (QStringList{QStringLiteral("Граф, DOT (*.dot *.gv)"),
+                                         QStringLiteral("Граф, GraphML (*.graphml)"),
+                                         QStringLiteral("Граф, JSON (*.json)"),
+                                         QStringLiteral("Дерево, текст (*.txt)")}));
+    EXPECT_TRUE(fs::is_empty(target.Path()));
+
+    // A file that cannot be written: one error box, nothing else changes.
+    target.MakeFolder("taken");
+    saveAnswer_ = SaveFileChoice{QString::fromStdString((target.Path() / "taken").string()), 3};
+    form.ExportAction->trigger();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Не удалось записать файл \"") +
+                                          saveAnswer_->path + "\". "))
+        << boxes_[0].text.toStdString();
+    EXPECT_TRUE(fs::is_directory(target.Path() / "taken"));
+    EXPECT_EQ(Tree(), kMutualTree);
 }
 
 struct BrowseCase {

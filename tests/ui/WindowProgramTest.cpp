@@ -48,17 +48,23 @@ protected:
         std::string errorOutput;
     };
 
-    Outcome RunAndClose() { return RunAndClose(program_); }
-    Outcome RunAndClose(const fs::path& program) {
+    Outcome RunAndClose(const std::vector<std::string>& arguments = {}) {
+        return RunCopyAndClose(program_, arguments);
+    }
+    Outcome RunCopyAndClose(const fs::path& program, const std::vector<std::string>& arguments = {}) {
         const fs::path errors = folder_.Path() / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string path = program.string();
-        char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+        const int spawned =
+            posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << path;
@@ -111,7 +117,7 @@ TEST_F(WindowProgramRun, InstalledInAReadOnlyFolderItRemembersInTheUsersFolder) 
     const ScopedEnvironment configHome("XDG_CONFIG_HOME", config.string());
     const fs::path userSettings = config / "pasdeps" / "Settings.ini";
 
-    const Outcome first = RunAndClose(installed);
+    const Outcome first = RunCopyAndClose(installed);
     EXPECT_EQ(first.exitCode, 0) << first.errorOutput;
     EXPECT_EQ(ReadFileBytes(userSettings), "[Dirs]\r\nLastDir=\r\n");
 
@@ -120,12 +126,32 @@ TEST_F(WindowProgramRun, InstalledInAReadOnlyFolderItRemembersInTheUsersFolder) 
     std::ofstream(userSettings, std::ios::binary) << "[Dirs]\r\nLastDir=/elsewhere\r\n";
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     fs::last_write_time(userSettings, old);
-    const Outcome second = RunAndClose(installed);
+    const Outcome second = RunCopyAndClose(installed);
     EXPECT_EQ(second.exitCode, 0) << second.errorOutput;
     EXPECT_EQ(fs::last_write_time(userSettings), old);
     fs::permissions(bin, fs::perms::owner_all);
     const std::vector<fs::path> besideTheProgram(fs::directory_iterator(bin), {});
     EXPECT_EQ(besideTheProgram, std::vector<fs::path>{installed});
+}
+
+TEST_F(WindowProgramRun, AFolderArgumentIsShownAndAnalysed) {
+    TempFolder units;
+    for (int i = 0; i < 50; ++i)
+        units.Write("U" + std::to_string(i) + ".pas", "unit U" + std::to_string(i) + ";\n");
+    const Outcome outcome = RunAndClose({units.Str()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=" + units.Str() + "\r\n");
+    // Closed at once, during or after the analysis: nothing of it outlives the window.
+    EXPECT_EQ(outcome.errorOutput.find("Unexpected Memory Leak"), std::string::npos)
+        << outcome.errorOutput;
+}
+
+TEST_F(WindowProgramRun, MoreThanOneArgumentIsAUsageErrorAndTheWindowStillOpens) {
+    const Outcome outcome = RunAndClose({"a", "b"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.errorOutput.find("usage: pasdeps [FOLDER]"), std::string::npos)
+        << outcome.errorOutput;
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=\r\n");
 }
 
 }  // namespace

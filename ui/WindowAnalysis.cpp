@@ -1,0 +1,35 @@
+#include "ui/WindowAnalysis.h"
+
+#include "analysis/CrossReferences.h"
+#include "analysis/FolderAnalysis.h"
+
+namespace pasdeps {
+namespace {
+
+void StopIfAsked(const AnalysisProgress& progress) {
+    if (progress.cancelRequested) throw AnalysisCancelled();
+}
+
+}  // namespace
+
+WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress) {
+    WindowAnalysis result;
+    result.folder = folder;
+    UnitGraphOptions options;
+    options.progress = &progress;
+    FolderAnalysis read = AnalyzeFolder(folder, options);
+    if (!read.modules) return result;
+    StopIfAsked(progress);
+    result.modules = std::move(read.modules);
+    // "Bidirection" is computed from "Used by", so the order matters.
+    BuildUsedByGroups(result.modules.get());
+    StopIfAsked(progress);
+    BuildBidirectionGroups(result.modules.get());
+    StopIfAsked(progress);
+    result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
+    result.unlistedFolders = read.graph.unlistedFolders.size();
+    result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
+    return result;
+}
+
+}  // namespace pasdeps
