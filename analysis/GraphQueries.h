@@ -55,10 +55,12 @@ std::optional<std::vector<ChainStep>> WhyChain(const UnitGraph& graph, NodeId fr
 
 // The part of the graph around one node, for a picture: the nodes within
 // `depth` steps along edges in either direction (nearest first, at most
-// `maxNodes` of them) and every edge among them.
+// `maxNodes` of them) and every edge among them. Breadth-first: each node's
+// uses in clause order, then its users in scan order. The centre is always
+// kept (a cap below 1 counts as 1); a centre that is no node gives nothing.
 struct Neighbourhood {
     std::vector<NodeId> nodes;      // nodes.front() is the centre
-    std::vector<std::size_t> edges; // indexes into graph.edges
+    std::vector<std::size_t> edges; // indexes into graph.edges, increasing
     std::size_t omittedNodes = 0;   // within depth but left out by the cap
 };
 Neighbourhood NeighbourhoodOf(const UnitGraph& graph, NodeId centre, int depth,

@@ -1,7 +1,5 @@
 #include "analysis/ParallelReading.h"
 
-#include "analysis/ParallelFor.h"
-
 #include <atomic>
 #include <thread>
 
@@ -40,26 +38,18 @@ TStringList PathFeed::TakeAll() {
     return all;
 }
 
-std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
-    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne) {
-    struct Read {
-        std::size_t index;
-        std::unique_ptr<TModule> module;
-    };
-    const std::size_t threadCount = WorkerThreads(threads);
-    std::vector<std::vector<Read>> readByThread(threadCount);
+void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed& feed,
+                            std::size_t threadCount, const ReadPath& readOne) {
     std::atomic<std::size_t> next{0};
     LowestFailure failure;
 
-    const auto readFiles = [&](std::vector<Read>& read) {
-        LineReader reader;
+    const auto readFiles = [&](std::size_t worker) {
         std::string path;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (failure.Passed(i) || !feed.Get(i, path)) return;
             try {
-                read.push_back({i, readOne(path, reader)});
+                readOne(worker, i, path);
             } catch (...) {
                 failure.Record(i);
             }
@@ -70,9 +60,7 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         std::vector<std::jthread> readers;
         readers.reserve(threadCount);
         try {
-            for (std::size_t t = 0; t < threadCount; ++t) {
-                readers.emplace_back(readFiles, std::ref(readByThread[t]));
-            }
+            for (std::size_t t = 0; t < threadCount; ++t) readers.emplace_back(readFiles, t);
             scan(feed);
         } catch (...) {
             feed.Close();
@@ -81,14 +69,12 @@ std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
         feed.Close();
     }  // readers join here
     failure.RethrowIfAny();
+}
 
-    std::size_t count = 0;
-    for (const auto& read : readByThread) count += read.size();
-    std::vector<std::unique_ptr<TModule>> modules(count);
-    for (auto& read : readByThread) {
-        for (Read& one : read) modules[one.index] = std::move(one.module);
-    }
-    return modules;
+std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
+    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
+    const ReadOneModule& readOne) {
+    return ReadWhileScanning<std::unique_ptr<TModule>, LineReader>(scan, feed, threads, readOne);
 }
 
 }  // namespace pasdeps

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/StringList.h"
-
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/StringList.h"
 
 namespace pasdeps {
 
@@ -24,5 +25,11 @@ using FoundPath = std::function<void(std::string path)>;
 void ScanDirectory(const std::string& folder, bool recursive, const FoundPath& found,
                    const std::string& extension, const std::string& name,
                    TStringList* unlisted = nullptr);
+
+// The same with any test of an entry's name (file or folder, without its
+// folder) instead of the exact extension and name.
+using NameFilter = std::function<bool(std::string_view entryName)>;
+void ScanDirectory(const std::string& folder, bool recursive, const FoundPath& found,
+                   const NameFilter& passes, TStringList* unlisted = nullptr);
 
 }  // namespace pasdeps

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pasdeps {
@@ -23,7 +24,7 @@ enum class ModuleKind : std::uint8_t { Unit, Program, Library, External };
 // Which clause an edge comes from. A library's clause is tagged Program.
 enum class UsesSection : std::uint8_t { Interface, Implementation, Program };
 
-std::string_view KindName(ModuleKind kind);        // "unit", "program", "library", "external"
+std::string_view KindName(ModuleKind kind);         // "unit", "program", "library", "external"
 std::string_view SectionName(UsesSection section);  // "interface", "implementation", "program"
 
 struct GraphNode {
@@ -64,6 +65,24 @@ public:
     // A module of any kind with this name: Resolve's rule first, else the first
     // program or library so named.
     std::optional<NodeId> FindModule(std::string_view name) const;
+
+    // The unit a clause entry with this name links to, scope names included;
+    // none when it would be an external.
+    std::optional<NodeId> ResolveUnit(std::string_view name) const;
+
+    // Builds the name index that Resolve, ResolveUnit and FindModule use from
+    // `nodes`, `moduleCount` and `scopeNames`. AnalyzeUnitGraph does it; a
+    // graph filled by hand calls it once filled.
+    void IndexNames();
+
+private:
+    std::optional<NodeId> Find(const std::unordered_map<std::string, NodeId>& index,
+                               std::string_view name) const;
+
+    // Lower-cased names; the first node in order wins.
+    std::unordered_map<std::string, NodeId> units_;
+    std::unordered_map<std::string, NodeId> programsAndLibraries_;
+    std::unordered_map<std::string, NodeId> externals_;
 };
 
 // Shared between a running analysis and the thread that watches it (the
@@ -81,17 +100,18 @@ public:
 
 struct UnitGraphOptions {
     std::vector<std::string> scopeNames;
-    int readerThreads = 0;                  // 0: one per processor
-    AnalysisProgress* progress = nullptr;   // not owned; optional
+    int readerThreads = 0;                 // 0: one per processor
+    AnalysisProgress* progress = nullptr;  // not owned; optional
 };
 
 // What one analysis of a folder gives besides the graph. Messages are complete
 // lines without the program's name: "warning: unit NAME is defined twice: ...".
 struct UnitGraphAnalysis {
     UnitGraph graph;
-    std::vector<std::string> warnings;        // duplicates, clause grammar errors, in scan order
-    std::size_t skippedFiles = 0;             // files that are no module (include fragments, ...)
-    std::vector<std::string> unlistedFolders; // "Cannot list folder ..." as the tree's scan gives them
+    std::vector<std::string> warnings;  // duplicates, clause grammar errors, in scan order
+    std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
+    // "Cannot list folder ..." as the tree's scan gives them.
+    std::vector<std::string> unlistedFolders;
 };
 
 // Reads every source file below `folder` (extensions .pas .pp .p .lpr .dpr,

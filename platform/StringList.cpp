@@ -1,12 +1,9 @@
 #include "platform/StringList.h"
 
+#include <cstring>
+
 #include "platform/Errors.h"
 #include "platform/TextRoutines.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pasdeps {
 
@@ -14,7 +11,7 @@ namespace {
 // Small enough that a unit whose clauses stand near its top is read with one
 // short call; lines longer than a chunk are assembled across chunks.
 constexpr std::size_t kChunkSize = 16 * 1024;
-}
+}  // namespace
 
 int TStringList::Add(std::string text) {
     strings_.push_back(std::move(text));
@@ -36,40 +33,35 @@ void TStringList::LoadFromFile(const std::string& path) {
 
 LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
 
-LineReader::~LineReader() { Close(); }
+LineReader::~LineReader() = default;
 
-void LineReader::Close() noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-void LineReader::Open(const std::string& path) {
-    Close();
-    path_ = path;
+void LineReader::Reset() noexcept {
     pos_ = end_ = 0;
     endOfText_ = false;
     skipLineFeed_ = false;
     nextLineFeed_ = nullptr;
-    // Non-blocking, so that a FIFO without a writer reads as empty instead of
-    // hanging the analysis; regular files ignore the flag.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
-    // A folder opens like a file; its first read fails with "Is a directory".
+}
+
+void LineReader::Open(const std::string& path) {
+    Reset();
+    source_ = nullptr;
+    file_.Open(path);
+    source_ = &file_;
+}
+
+void LineReader::Open(ByteSource& source) {
+    Reset();
+    file_.Close();
+    source_ = &source;
 }
 
 bool LineReader::Fill() {
-    if (endOfText_ || fd_ < 0) return false;
-    ssize_t count = 0;
-    do {
-        count = ::read(fd_, buffer_.get(), kChunkSize);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) throw EFOpenError(path_, SystemErrorText(errno));
+    if (endOfText_ || source_ == nullptr) return false;
+    const std::size_t count = source_->Read(buffer_.get(), kChunkSize);
     pos_ = 0;
-    end_ = static_cast<std::size_t>(count);
+    end_ = count;
     nextLineFeed_ = nullptr;
-    // A file returns less than was asked for only at its end, which spares
-    // the read that would report nothing more.
-    if (static_cast<std::size_t>(count) < kChunkSize) endOfText_ = true;
+    if (count < kChunkSize) endOfText_ = true;
     if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ByteSource.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +51,10 @@ public:
     // system's reason when it cannot be opened or is a folder.
     void Open(const std::string& path);
 
+    // Reads from `source` instead, which must outlive the reading; it is asked
+    // for the same chunks a file would be.
+    void Open(ByteSource& source);
+
     // Sets `line` to the next line and returns true, or returns false at the
     // end of the text. The view stays valid until the next call.
     bool Next(std::string_view& line);
@@ -59,12 +65,12 @@ public:
     void SkipLinesWithout(std::string_view keyword);
 
 private:
-    void Close() noexcept;
+    void Reset() noexcept;
     bool Fill();
     bool HaveData();  // at least one byte at pos_, after a pending CR LF is consumed
 
-    std::string path_;
-    int fd_ = -1;
+    FileByteSource file_;
+    ByteSource* source_ = nullptr;  // file_ or a caller's source; not owned
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the unit graph takes from one source file: whether it is a module, its
+// name, and the entries of its uses clauses in the order they stand.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/PascalLexer.h"
+#include "analysis/UnitGraph.h"
+
+namespace pasdeps {
+
+struct UsesEntry {
+    std::string name;  // a dotted name, parts joined by "."
+    UsesSection section = UsesSection::Interface;
+};
+
+// Where a uses clause stopped following its grammar.
+struct ClauseError {
+    std::size_t line = 1;
+    std::string token;  // as written; empty when the text ended inside the clause
+    bool atEnd = false;
+};
+
+struct ModuleSource {
+    std::optional<ModuleKind> kind;  // Unit, Program or Library; none: no module
+    std::string name;                // as spelled in the header
+    std::vector<UsesEntry> uses;     // interface then implementation, or the program's clause
+    std::optional<ClauseError> clauseError;
+};
+
+// Reads one source from the lexer's current text, only as far as needed: a
+// unit up to the end of its implementation clause (or to an "implementation"
+// without one), a program or library up to the end of its clause.
+ModuleSource ReadModuleSource(PascalLexer& lexer);
+
+// Opens `source` in `lexer` and reads it.
+ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer);
+
+// `warning: FILE:LINE: unexpected "TOKEN" in uses clause`; a token longer than
+// a line is cut and ends in "...".
+std::string ClauseWarning(const std::string& path, const ClauseError& error);
+
+}  // namespace pasdeps

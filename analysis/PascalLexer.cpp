@@ -1,0 +1,337 @@
+#include "analysis/PascalLexer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "analysis/AsciiCase.h"
+
+namespace pasdeps {
+
+namespace {
+
+enum class ByteClass : unsigned char {
+    Blank,
+    Identifier,
+    Brace,
+    Paren,
+    Slash,
+    Quote,
+    Ampersand,
+    Other
+};
+
+constexpr std::array<ByteClass, 256> MakeClasses() {
+    std::array<ByteClass, 256> classes{};
+    for (auto& c : classes) c = ByteClass::Other;
+    for (int c = 0; c <= 32; ++c) classes[c] = ByteClass::Blank;
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] = ByteClass::Identifier;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[c] = ByteClass::Identifier;
+    for (int c = '0'; c <= '9'; ++c) classes[c] = ByteClass::Identifier;
+    classes['_'] = ByteClass::Identifier;
+    classes['{'] = ByteClass::Brace;
+    classes['('] = ByteClass::Paren;
+    classes['/'] = ByteClass::Slash;
+    classes['\''] = ByteClass::Quote;
+    classes['&'] = ByteClass::Ampersand;
+    return classes;
+}
+
+constexpr std::array<ByteClass, 256> kClasses = MakeClasses();
+
+ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+bool IsIdentifierByte(char c) { return ClassOf(c) == ByteClass::Identifier; }
+
+}  // namespace
+
+bool Token::Is(std::string_view lowerKeyword) const {
+    return kind == TokenKind::Identifier && !escaped && EqualsIgnoringAsciiCase(text, lowerKeyword);
+}
+
+PascalLexer::PascalLexer() : buffer_(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
+PascalLexer::~PascalLexer() = default;
+
+void PascalLexer::Open(ByteSource& source) {
+    source_ = &source;
+    pos_ = end_ = 0;
+    sourceEnded_ = false;
+    lastDropped_ = 0;
+    line_ = 1;
+    if (Ensure(3) && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+}
+
+bool PascalLexer::Ensure(std::size_t count) {
+    if (end_ - pos_ >= count) return true;
+    if (sourceEnded_ || source_ == nullptr) return false;
+    if (pos_ > 0) {
+        lastDropped_ = buffer_[pos_ - 1];
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    const std::size_t wanted = kChunkSize - end_;
+    const std::size_t got = source_->Read(buffer_.get() + end_, wanted);
+    if (got < wanted) sourceEnded_ = true;
+    end_ += got;
+    return end_ - pos_ >= count;
+}
+
+char PascalLexer::Previous(std::size_t index) const {
+    return index > 0 ? buffer_[index - 1] : lastDropped_;
+}
+
+void PascalLexer::CountBreaks(std::size_t from, std::size_t to) {
+    // CR, LF and CR LF are one break each: an LF right after a CR is not counted.
+    const char* bytes = buffer_.get();
+    char previous = Previous(from);
+    std::size_t breaks = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const char c = bytes[i];
+        breaks += static_cast<std::size_t>(c == '\r' || (c == '\n' && previous != '\r'));
+        previous = c;
+    }
+    line_ += breaks;
+}
+
+void PascalLexer::PassBlank() {
+    std::size_t stop = pos_;
+    while (stop < end_ && ClassOf(buffer_[stop]) == ByteClass::Blank) ++stop;
+    CountBreaks(pos_, stop);
+    pos_ = stop;
+}
+
+void PascalLexer::PassBraceComment() {
+    ++pos_;  // "{"
+    while (Ensure(1)) {
+        const void* found = std::memchr(buffer_.get() + pos_, '}', end_ - pos_);
+        if (found != nullptr) {
+            const std::size_t close =
+                static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+            CountBreaks(pos_, close);
+            pos_ = close + 1;
+            return;
+        }
+        CountBreaks(pos_, end_);
+        pos_ = end_;
+    }
+    // Unclosed: the comment runs to the end of the text.
+}
+
+void PascalLexer::PassParenComment() {
+    pos_ += 2;  // "(*", so that "(*)" stays open
+    while (Ensure(1)) {
+        const void* found = std::memchr(buffer_.get() + pos_, '*', end_ - pos_);
+        if (found == nullptr) {
+            CountBreaks(pos_, end_);
+            pos_ = end_;
+            continue;
+        }
+        const std::size_t star =
+            static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+        CountBreaks(pos_, star);
+        pos_ = star + 1;
+        if (Ensure(1) && buffer_[pos_] == ')') {
+            ++pos_;
+            return;
+        }
+    }
+}
+
+void PascalLexer::PassLineComment() {
+    pos_ += 2;  // "//"
+    while (Ensure(1)) {
+        std::size_t stop = pos_;
+        while (stop < end_ && buffer_[stop] != '\r' && buffer_[stop] != '\n') ++stop;
+        pos_ = stop;
+        if (stop < end_) return;  // the break itself is a blank
+    }
+}
+
+std::size_t PascalLexer::PassIdentifier(std::string* text, char* head) {
+    std::size_t length = 0;
+    while (Ensure(1)) {
+        const std::size_t start = pos_;
+        std::size_t stop = pos_;
+        while (stop < end_ && IsIdentifierByte(buffer_[stop])) ++stop;
+        for (std::size_t i = start; i < stop && length + (i - start) < kHeadSize; ++i) {
+            head[length + (i - start)] = LowerAscii(buffer_[i]);
+        }
+        if (text != nullptr) text->append(buffer_.get() + start, stop - start);
+        length += stop - start;
+        pos_ = stop;
+        if (stop < end_) break;
+    }
+    return length;
+}
+
+void PascalLexer::PassString(std::string* text) {
+    std::size_t start = pos_;
+    ++pos_;  // the opening quote
+    for (;;) {
+        std::size_t stop = pos_;
+        while (stop < end_ && buffer_[stop] != '\'' && buffer_[stop] != '\r' &&
+               buffer_[stop] != '\n')
+            ++stop;
+        if (stop == end_) {
+            if (text != nullptr) text->append(buffer_.get() + start, stop - start);
+            pos_ = stop;
+            if (!Ensure(1)) return;  // unclosed at the end of the text
+            start = pos_;
+            continue;
+        }
+        if (buffer_[stop] != '\'') {  // unclosed: the string ends before the break
+            if (text != nullptr) text->append(buffer_.get() + start, stop - start);
+            pos_ = stop;
+            return;
+        }
+        pos_ = stop + 1;
+        if (text != nullptr) text->append(buffer_.get() + start, pos_ - start);
+        // "''" inside a string is one quote; the Ensure may move the buffer.
+        if (!Ensure(1) || buffer_[pos_] != '\'') return;
+        start = pos_;
+        ++pos_;
+    }
+}
+
+bool PascalLexer::PassNonToken() {
+    if (!Ensure(1)) return false;
+    switch (ClassOf(buffer_[pos_])) {
+        case ByteClass::Blank:
+            PassBlank();
+            return true;
+        case ByteClass::Brace:
+            PassBraceComment();
+            return true;
+        case ByteClass::Paren:
+            if (Ensure(2) && buffer_[pos_ + 1] == '*') {
+                PassParenComment();
+                return true;
+            }
+            return false;
+        case ByteClass::Slash:
+            if (Ensure(2) && buffer_[pos_ + 1] == '/') {
+                PassLineComment();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void PascalLexer::Next(Token& token) {
+    token.text.clear();
+    token.escaped = false;
+    while (PassNonToken()) {
+    }
+    token.line = line_;
+    if (!Ensure(1)) {
+        token.kind = TokenKind::End;
+        return;
+    }
+    char head[kHeadSize];
+    switch (ClassOf(buffer_[pos_])) {
+        case ByteClass::Identifier:
+            token.kind = TokenKind::Identifier;
+            PassIdentifier(&token.text, head);
+            return;
+        case ByteClass::Quote:
+            token.kind = TokenKind::String;
+            PassString(&token.text);
+            return;
+        case ByteClass::Ampersand:
+            if (Ensure(2) && IsIdentifierByte(buffer_[pos_ + 1])) {
+                ++pos_;
+                token.kind = TokenKind::Identifier;
+                token.escaped = true;
+                PassIdentifier(&token.text, head);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    token.kind = TokenKind::Symbol;
+    token.text.assign(1, buffer_[pos_]);
+    ++pos_;
+}
+
+int PascalLexer::SkipToKeyword(std::initializer_list<std::string_view> lowerKeywords) {
+    std::size_t longest = 0;
+    for (std::string_view keyword : lowerKeywords) longest = std::max(longest, keyword.size());
+    char head[kHeadSize];
+    for (;;) {
+        if (!Ensure(1)) return -1;
+        // The common bytes are handled here without leaving the chunk; what
+        // may cross its end goes to the general routines below.
+        const char* const bytes = buffer_.get();
+        const char* p = bytes + pos_;
+        const char* const stop = bytes + end_;
+        std::size_t breaks = 0;
+        char previous = Previous(pos_);
+        while (p < stop) {
+            const char c = *p;
+            const ByteClass byteClass = ClassOf(c);
+            if (byteClass == ByteClass::Blank) {
+                breaks += static_cast<std::size_t>(c == '\r' || (c == '\n' && previous != '\r'));
+                previous = c;
+                ++p;
+            } else if (byteClass == ByteClass::Other) {
+                previous = c;
+                ++p;
+            } else if (byteClass == ByteClass::Identifier) {
+                const char* const start = p;
+                while (p < stop && IsIdentifierByte(*p)) ++p;
+                if (p == stop) {
+                    p = start;  // may go on in the next chunk
+                    break;
+                }
+                const std::size_t length = static_cast<std::size_t>(p - start);
+                if (length <= longest) {
+                    int index = 0;
+                    for (std::string_view keyword : lowerKeywords) {
+                        if (EqualsIgnoringAsciiCase(std::string_view(start, length), keyword)) {
+                            pos_ = static_cast<std::size_t>(p - bytes);
+                            line_ += breaks;
+                            return index;
+                        }
+                        ++index;
+                    }
+                }
+                previous = p[-1];
+            } else {
+                break;
+            }
+        }
+        pos_ = static_cast<std::size_t>(p - bytes);
+        line_ += breaks;
+        if (PassNonToken()) continue;
+        if (!Ensure(1)) return -1;
+        switch (ClassOf(buffer_[pos_])) {
+            case ByteClass::Identifier: {
+                const std::size_t length = PassIdentifier(nullptr, head);
+                if (length > kHeadSize) break;
+                const std::string_view word(head, length);
+                int index = 0;
+                for (std::string_view keyword : lowerKeywords) {
+                    if (word == keyword) return index;
+                    ++index;
+                }
+                break;
+            }
+            case ByteClass::Quote:
+                PassString(nullptr);
+                break;
+            case ByteClass::Ampersand:
+                ++pos_;
+                // An escaped name is never a keyword.
+                if (Ensure(1) && IsIdentifierByte(buffer_[pos_])) PassIdentifier(nullptr, head);
+                break;
+            default:
+                ++pos_;
+                break;
+        }
+    }
+}
+
+}  // namespace pasdeps

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/ModuleSource.h"
+#include "analysis/UnitGraph.h"
+#include "platform/StringList.h"
+
+namespace pasdeps {
+
+// Builds the graph from every file read, in scan order (`sources[i]` read
+// from `paths[i]`), with the warnings of each file in that order: a unit
+// defined before, then its clause's grammar error. Time and memory grow with
+// the number of files and clause entries, not faster.
+UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const TStringList& paths,
+                                 std::vector<std::string> scopeNames);
+
+}  // namespace pasdeps
