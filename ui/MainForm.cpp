@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <memory>
@@ -40,12 +41,15 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     Label1->adjustSize();  // the label sizes itself to its text
     const QSize clientSize = centralwidget->property("designClientSize").toSize();
     new AnchorKeeper(centralwidget, clientSize);  // owned by the central widget
+    SetUpAnalysisControls();
     PlaceOnDesktop(clientSize);
 
     connect(DirectoryEdit, &QLineEdit::textChanged, this, Guarded(&TForm1::DirectoryEditChange));
     connect(SelectDirectoryAction, &QAction::triggered, this,
             Guarded(&TForm1::SelectDirectoryActionExecute));
     connect(AnalyzeAction, &QAction::triggered, this, Guarded(&TForm1::AnalyzeActionExecute));
+    connect(StopAction, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
+    connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
 
     errors_.Run(this, [this] { FormCreate(); });
 }
@@ -54,9 +58,33 @@ TForm1::~TForm1() {
     errors_.Run(this, [this] { FormDestroy(); });
 }
 
+void TForm1::SetUpAnalysisControls() {
+    StopAction = new QAction(QString::fromUtf8(kStopText), this);
+    StopAction->setObjectName(QStringLiteral("StopAction"));
+    StopAction->setShortcut(Qt::Key_Escape);
+    StopAction->setShortcutContext(Qt::WindowShortcut);
+    StopAction->setEnabled(false);  // also keeps Escape free while nothing runs
+    addAction(StopAction);
+
+    AnalysisStatus = new QLabel(this);
+    AnalysisStatus->setObjectName(QStringLiteral("AnalysisStatus"));
+    StopButton = new QToolButton(this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->setDefaultAction(StopAction);
+    StopButton->setVisible(false);
+    statusBar()->addWidget(AnalysisStatus, 1);
+    statusBar()->addPermanentWidget(StopButton);
+    statusBar()->setSizeGripEnabled(false);
+
+    // Often enough for a count that moves, seldom enough to cost nothing.
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+}
+
 void TForm1::PlaceOnDesktop(QSize clientSize) {
-    // The menu bar lies above the client area.
-    resize(clientSize.width(), clientSize.height() + MainMenu1->sizeHint().height());
+    // The menu bar lies above the client area, the status bar below it.
+    resize(clientSize.width(),
+           clientSize.height() + MainMenu1->sizeHint().height() + statusBar()->sizeHint().height());
     const QRect desktop = screen()->virtualGeometry();
     const QSize outer = frameGeometry().size();
     move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
@@ -103,16 +131,97 @@ void TForm1::SelectDirectoryActionExecute() {
 }
 
 void TForm1::AnalyzeActionExecute() {
+    if (run_) return;  // one analysis at a time, also while one is being stopped
     const std::string folder = FolderText();
     if (!DirectoryExists(folder)) return;
-    // Declared in this order so that the list goes before the analyser, also
-    // when a step raises an error.
-    const auto analyser = std::make_unique<TAnalysisManager>();
-    const std::unique_ptr<TModuleList> modules = analyser->AnalyzeDirectory(folder);
-    // "Bidirection" is computed from "Used by", so the order matters.
-    BuildUsedByGroups(modules.get());
-    BuildBidirectionGroups(modules.get());
-    ViewModulesList(modules.get(), TreeView1);
+    run_ = std::make_unique<Run>(
+        [folder](AnalysisProgress& progress) { return AnalyseForWindow(folder, progress); }, this,
+        [this] { errors_.Run(this, [this] { ShowAnalysis(); }); }, [this] { ForgetDoneRuns(); });
+    ShowRunning(true);
+}
+
+void TForm1::StopAnalysis() {
+    if (!run_) return;
+    run_->Cancel();
+    ShowProgress();
+}
+
+void TForm1::ShowRunning(bool running) {
+    AnalyzeAction->setEnabled(!running);
+    BitBtn1->setEnabled(!running);
+    StopAction->setEnabled(running);
+    StopButton->setVisible(running);
+    if (running) {
+        elapsed_.start();
+        progressTimer_->start();
+        ShowProgress();
+    } else {
+        progressTimer_->stop();
+        AnalysisStatus->clear();
+    }
+}
+
+void TForm1::ShowProgress() {
+    if (!run_) return;
+    if (run_->CancelRequested()) {
+        AnalysisStatus->setText(QString::fromUtf8(kStoppingText));
+        return;
+    }
+    const qint64 seconds = elapsed_.elapsed() / 1000;
+    const QString time =
+        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    AnalysisStatus->setText(
+        QString::fromUtf8(kProgressText).arg(static_cast<qulonglong>(run_->FilesRead())).arg(time));
+}
+
+void TForm1::ShowAnalysis() {
+    if (!run_) return;
+    Run& run = *run_;
+    retiring_.push_back(std::move(run_));
+    ShowRunning(false);
+    // Whatever happens below, the run's thread then releases the result.
+    struct HandBackAtEnd {
+        Run& run;
+        ~HandBackAtEnd() { run.HandBack(); }
+    } handBack{run};
+
+    // A stop that came too late for the analysis to notice still counts: the
+    // tree stays as it was.
+    bool stopped = run.CancelRequested();
+    if (const std::exception_ptr error = run.Error()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const AnalysisCancelled&) {
+            stopped = true;
+        }
+    }
+    if (stopped) {
+        AnalysisStatus->setText(QString::fromUtf8(kStoppedText));
+        return;
+    }
+    WindowAnalysis& result = run.Result();
+    if (!result.modules) return;  // the folder was gone: nothing changes
+    ViewModulesList(result.modules.get(), TreeView1);
+    unitPaths_ = std::move(result.unitPaths);
+    if (result.unlistedFolders > 0)
+        AnalysisStatus->setText(QString::fromUtf8(kIncompleteText).arg(result.unlistedFolders));
+    graph_ = std::move(result.graph);
+    if (graph_) emit GraphChanged(graph_);
+}
+
+void TForm1::ForgetDoneRuns() {
+    std::erase_if(retiring_, [](const std::unique_ptr<Run>& run) { return run->Done(); });
+}
+
+bool TForm1::SelectUnitInTree(const std::string& path) {
+    const auto found = std::find(unitPaths_.begin(), unitPaths_.end(), path);
+    if (found == unitPaths_.end()) return false;
+    const QModelIndex unit =
+        TreeView1->Model().index(static_cast<int>(found - unitPaths_.begin()), 0);
+    if (!unit.isValid()) return false;
+    TreeView1->setCurrentIndex(unit);
+    TreeView1->scrollTo(unit);
+    return true;
 }
 
 void TForm1::ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,

@@ -1,16 +1,24 @@
 #pragma once
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/UnitGraph.h"
 #include "settings/SimpleSettingsManager.h"
+#include "ui/AnalysisRun.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FolderPicker.h"
 #include "ui/ResultTreeView.h"
+#include "ui/WindowAnalysis.h"
 #include "ui_MainForm.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QTimer>
+#include <QToolButton>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pasdeps {
 
@@ -18,6 +26,11 @@ inline constexpr const char* kSettingsFileName = "Settings.ini";
 inline constexpr const char* kDirsSection = "Dirs";
 inline constexpr const char* kLastDirIdent = "LastDir";
 inline constexpr const char* kSelectFolderPrompt = "Выбор папки";
+inline constexpr const char* kStopText = "Стоп";
+inline constexpr const char* kProgressText = "Прочитано файлов: %1, прошло %2";
+inline constexpr const char* kStoppingText = "Остановка…";
+inline constexpr const char* kStoppedText = "Анализ остановлен";
+inline constexpr const char* kIncompleteText = "Дерево неполное: не удалось открыть папок: %1";
 
 // What the window needs from its surroundings. Tests replace the two boxes.
 struct TFormServices {
@@ -34,6 +47,11 @@ struct TFormServices {
 //
 // Every handler runs through the window's ErrorDisplay: an error that leaves
 // it is shown in an error box and the window goes on.
+//
+// The analysis runs on a thread of its own, one at a time; the window stays
+// responsive, shows its progress in the status bar and can stop it (StopAction,
+// Escape, the button "Стоп"). A stopped or failed analysis leaves the tree as
+// it was.
 class TForm1 : public QMainWindow, public Ui_Form1 {
     Q_OBJECT
 public:
@@ -52,22 +70,48 @@ public:
     void DirectoryEditChange();
     // Lets the user pick a folder for the edit.
     void SelectDirectoryActionExecute();
-    // Analyses the edit's folder and shows the result; does nothing when the
-    // text names no existing folder.
+    // Starts the analysis of the edit's folder; the result is shown when it is
+    // ready. Does nothing when the text names no existing folder, or while an
+    // analysis runs or is being stopped.
     void AnalyzeActionExecute();
+    // Whether an analysis has been started and its result not yet shown.
+    bool AnalysisRunning() const noexcept { return run_ != nullptr; }
+    // Asks the running analysis to stop; its result will not be shown.
+    void StopAnalysis();
     // See pasdeps::ViewModulesList; uses nothing of the window.
     static void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                                 const QModelIndex& parentNode = {});
 
+    // Selects the top-level node of the unit read from the file at `path` (as
+    // the last analysis named it) and scrolls to it; false when no unit of the
+    // tree came from that file. Nodes are neither rebuilt nor opened.
+    bool SelectUnitInTree(const std::string& path);
+
+    // The unit graph of the last successful analysis, or none before the
+    // first one. Shared and never changed, so that panels and export can keep
+    // it for as long as they need it.
+    std::shared_ptr<const UnitGraphAnalysis> CurrentGraph() const { return graph_; }
+
     // Owned by the window from FormCreate to FormDestroy; the settings manager
     // refers to it without owning it.
     TComponentPtr<TRootDirFileNameComposer> Composer;
+
+    // The status bar's controls, children of the window.
+    QAction* StopAction = nullptr;
+    QLabel* AnalysisStatus = nullptr;
+    QToolButton* StopButton = nullptr;
 
 private:
     // The edit's text as the bytes of a folder path.
     std::string FolderText() const;
     // Places the window on the desktop and gives it its client size.
     void PlaceOnDesktop(QSize clientSize);
+    void SetUpAnalysisControls();
+    void ShowRunning(bool running);
+    void ShowProgress();
+    // On the window's thread once the running analysis has ended.
+    void ShowAnalysis();
+    void ForgetDoneRuns();
     template <class Handler>
     auto Guarded(Handler handler) {
         return [this, handler] { errors_.Run(this, [this, handler] { (this->*handler)(); }); };
@@ -75,6 +119,21 @@ private:
 
     ErrorDisplay errors_;
     PickFolderFn pickFolder_;
+    // The file of each top-level node of the tree, in row order.
+    std::vector<std::string> unitPaths_;
+    std::shared_ptr<const UnitGraphAnalysis> graph_;
+
+    using Run = AnalysisRun<WindowAnalysis>;
+    std::unique_ptr<Run> run_;  // the analysis whose result is awaited
+    // Runs whose result has been taken, releasing the rest on their thread.
+    std::vector<std::unique_ptr<Run>> retiring_;
+    QElapsedTimer elapsed_;
+    QTimer* progressTimer_ = nullptr;  // a child of the window
+
+signals:
+    // Emitted on the window's thread after a successful analysis has filled
+    // the tree.
+    void GraphChanged(std::shared_ptr<const pasdeps::UnitGraphAnalysis> graph);
 };
 
 }  // namespace pasdeps

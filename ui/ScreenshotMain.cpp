@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         }
         form.DirectoryEdit->setText(QString::fromLocal8Bit(argv[1]));
         form.AnalyzeAction->trigger();
+        QTest::qWaitFor([&form] { return !form.AnalysisRunning(); }, 60'000);
         form.DirectoryEdit->setCursorPosition(0);
         QApplication::processEvents();
         if (status == 0 && !form.grab().save(QString::fromLocal8Bit(argv[2]))) {

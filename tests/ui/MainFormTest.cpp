@@ -62,9 +62,16 @@ protected:
         ReleaseSettingsManager();
     }
 
+    // Starts the analysis and, like a user who waits, lets the window run
+    // until its result is shown.
     void Analyse(const std::string& folder) {
         form_->DirectoryEdit->setText(QString::fromStdString(folder));
         form_->BitBtn1->click();
+        WaitForAnalysis();
+    }
+
+    void WaitForAnalysis() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->AnalysisRunning(); }, 30'000));
     }
 
     std::string Tree() const { return SortedTreeText(*form_->TreeView1); }
@@ -234,6 +241,116 @@ TEST_F(MainFormTest, AnUnreadableUnitGivesOneErrorBoxAndKeepsTheTree) {
     EXPECT_EQ(Tree(), kMutualTree);
     EXPECT_EQ(changes_.back(), bad.Str()) << "the setting keeps the edit's text";
     // TearDown checks that nothing of the failed analysis is left alive.
+}
+
+TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
+    TempFolder first, second;
+    WriteMutualFixture(first);
+    second.Write("D.pas", "unit D;\n");
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.StopButton->isVisible());
+    Analyse(first.Str());
+
+    form.DirectoryEdit->setText(QString::fromStdString(second.Str()));
+    form.BitBtn1->click();
+    // The result is only taken from the event loop, so the run is still on.
+    ASSERT_TRUE(form.AnalysisRunning());
+    EXPECT_FALSE(form.AnalyzeAction->isEnabled());
+    EXPECT_FALSE(form.BitBtn1->isEnabled());
+    EXPECT_TRUE(form.StopButton->isVisible());
+    EXPECT_EQ(form.StopButton->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Прочитано файлов: 0, прошло 0:00"));
+
+    QTest::keyClick(form.DirectoryEdit, Qt::Key_Escape);
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Остановка…"));
+    // Analyse again while the run is being stopped: nothing new starts.
+    form.AnalyzeActionExecute();
+    form.BitBtn1->click();
+    WaitForAnalysis();
+
+    EXPECT_EQ(Tree(), kMutualTree) << "a stopped analysis keeps the tree";
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Анализ остановлен"));
+    EXPECT_TRUE(form.AnalyzeAction->isEnabled());
+    EXPECT_TRUE(form.BitBtn1->isEnabled());
+    EXPECT_FALSE(form.StopAction->isEnabled());
+    EXPECT_FALSE(form.StopButton->isVisible());
+
+    Analyse(second.Str());
+    EXPECT_EQ(Tree(), "D\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
+    EXPECT_EQ(form.AnalysisStatus->text(), "");
+}
+
+TEST_F(MainFormTest, ClosingTheWindowDuringAnAnalysisLeavesNothingAlive) {
+    TempFolder folder;
+    for (int i = 0; i < 200; ++i)
+        folder.Write("U" + std::to_string(i) + ".pas",
+                     "unit U" + std::to_string(i) + ";\ninterface\nuses U0, U1;\n");
+    TForm1& form = Start();
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.AnalysisRunning());
+    Exit();
+    QApplication::processEvents();  // a notification of the ended run finds nobody
+    EXPECT_TRUE(boxes_.empty());
+    // TearDown checks that every module of the analysis was released.
+}
+
+TEST_F(MainFormTest, AFolderRemovedDuringTheAnalysisGivesAWholeResultOrKeepsTheTree) {
+    TempFolder first;
+    WriteMutualFixture(first);
+    auto vanishing = std::make_unique<TempFolder>();
+    constexpr int kUnits = 300;
+    for (int i = 0; i < kUnits; ++i)
+        vanishing->Write("p" + std::to_string(i % 7) + "/U" + std::to_string(i) + ".pas",
+                         "unit U" + std::to_string(i) + ";\n");
+    TForm1& form = Start();
+    Analyse(first.Str());
+    form.DirectoryEdit->setText(QString::fromStdString(vanishing->Str()));
+    form.BitBtn1->click();
+    vanishing.reset();
+    WaitForAnalysis();
+
+    // Where the reading met the removal, the error of the first file it could
+    // not open is shown and the tree stays; a scan that came too late finds
+    // no folder, and the tree stays too. Otherwise the tree shows the units
+    // that were there when the folder was listed.
+    const ResultTreeModel& model = form.TreeView1->Model();
+    if (Tree() == kMutualTree) {
+        EXPECT_LE(boxes_.size(), 1u);
+    } else {
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_LE(model.ChildCount(ResultTreeModel::kRoot), ResultTreeModel::NodeId{kUnits});
+        for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(ResultTreeModel::kRoot); ++row)
+            EXPECT_EQ(model.Text(model.Child(ResultTreeModel::kRoot, row)).substr(0, 1), "U");
+    }
+    Analyse(first.Str());
+    EXPECT_EQ(Tree(), kMutualTree) << "the window goes on";
+}
+
+TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    other.Write("D.pas", "unit D;\n");
+    TForm1& form = Start();
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string())) << "no tree yet";
+    Analyse(folder.Str());
+
+    ASSERT_TRUE(form.SelectUnitInTree((folder.Path() / "sub" / "B.pas").string()));
+    const QModelIndex current = form.TreeView1->currentIndex();
+    EXPECT_FALSE(current.parent().isValid()) << "a top-level node";
+    EXPECT_EQ(current.data().toString(), "B");
+    EXPECT_EQ(form.TreeView1->selectionModel()->selectedIndexes(), QModelIndexList{current});
+    EXPECT_EQ(Tree(), kMutualTree) << "no node opened or closed";
+
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "sub").string()));
+    EXPECT_FALSE(form.SelectUnitInTree("B"));
+    Analyse(other.Str());
+    EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string()))
+        << "the paths are those of the last analysis";
+    EXPECT_TRUE(form.SelectUnitInTree((other.Path() / "D.pas").string()));
 }
 
 struct BrowseCase {

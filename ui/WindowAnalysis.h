@@ -1,0 +1,29 @@
+#pragma once
+
+#include "analysis/AnalysisObjects.h"
+#include "analysis/UnitGraph.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pasdeps {
+
+// What the window shows of one folder, made off the window's thread.
+struct WindowAnalysis {
+    // The tree's units with both groups derived; none when the folder was gone
+    // by the time it was read.
+    std::unique_ptr<TModuleList> modules;
+    std::vector<std::string> unitPaths;  // the file of each unit, same order
+    // Folders below the analysed one that could not be listed: the tree lacks
+    // whatever they hold.
+    std::size_t unlistedFolders = 0;
+    // The unit graph; none while the folder is read for the tree alone.
+    std::shared_ptr<const UnitGraphAnalysis> graph;
+};
+
+// Reads the folder and derives the groups. Raises what the reading raises
+// (EFOpenError), and AnalysisCancelled once `progress` asks to stop.
+WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress);
+
+}  // namespace pasdeps
