@@ -6,6 +6,7 @@
 #include "ui/AnalysisRun.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FolderPicker.h"
+#include "ui/GraphPanels.h"
 #include "ui/ResultTreeView.h"
 #include "ui/WindowAnalysis.h"
 #include "ui_MainForm.h"
@@ -101,12 +102,19 @@ public:
     QLabel* AnalysisStatus = nullptr;
     QToolButton* StopButton = nullptr;
 
+    // The panels "Циклы" and "Граф" with the menu "Вид"; a child of the window.
+    GraphPanels* Panels = nullptr;
+
 private:
     // The edit's text as the bytes of a folder path.
     std::string FolderText() const;
     // Places the window on the desktop and gives it its client size.
     void PlaceOnDesktop(QSize clientSize);
     void SetUpAnalysisControls();
+    // After FormCreate, since the panels read what the settings remember.
+    void SetUpGraphPanels();
+    // The file of the unit whose subtree holds `node`; empty for none.
+    std::string UnitPathAt(QModelIndex node) const;
     void ShowRunning(bool running);
     void ShowProgress();
     // On the window's thread once the running analysis has ended.
