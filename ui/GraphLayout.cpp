@@ -31,6 +31,13 @@ void SetGraphAttribute(Agraph_t* graph, const char* name, const std::string& val
     agattr(graph, AGRAPH, Text(name), Text(value.c_str()));
 }
 
+// Graphviz's name of the request's node `index`.
+std::string NodeName(std::size_t index) {
+    std::string name("n");
+    name += std::to_string(index);
+    return name;
+}
+
 std::string Inches(double pixels) { return std::to_string(pixels / 72.0); }
 
 QPointF ScreenPoint(pointf point, double top) { return QPointF(point.x, top - point.y); }
@@ -80,7 +87,7 @@ GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
     } else {
         // Scaling keeps the rings and only spreads them until no boxes overlap.
         SetGraphAttribute(g, "overlap", "scale");
-        SetGraphAttribute(g, "root", "n" + std::to_string(request.root));
+        SetGraphAttribute(g, "root", NodeName(request.root));
     }
     agattr(g, AGNODE, Text("shape"), Text("box"));
     agattr(g, AGNODE, Text("fixedsize"), Text("true"));
@@ -91,7 +98,7 @@ GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
     std::vector<Agnode_t*> nodes;
     nodes.reserve(request.nodeSizes.size());
     for (std::size_t i = 0; i < request.nodeSizes.size(); ++i) {
-        const std::string name = "n" + std::to_string(i);
+        const std::string name = NodeName(i);
         Agnode_t* node = agnode(g, Text(name.c_str()), 1);
         agxset(node, width, Text(Inches(request.nodeSizes[i].width()).c_str()));
         agxset(node, height, Text(Inches(request.nodeSizes[i].height()).c_str()));
