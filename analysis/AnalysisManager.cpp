@@ -55,12 +55,18 @@ void AppendNames(std::string_view text, TModuleList& list) {
     if (start < text.size()) AppendName(text.substr(start), list);
 }
 
+std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader) {
+    reader.Open(path);
+    return ReadModuleFromReader(path, reader);
+}
+
+}  // namespace
+
 // Reads only as far as needed: past the unit line and the second clause,
 // nothing more in the file can change its module. The clauses may come before
 // the unit line, so they are collected apart and handed to the module once its
 // name is known.
-std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader) {
-    reader.Open(path);
+std::unique_ptr<TModule> ReadModuleFromReader(const std::string& path, LineReader& reader) {
     std::optional<std::string> unitName;
     TModuleList interfaceUses;
     TModuleList implementationUses;
@@ -78,8 +84,6 @@ std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader)
     module->ImplementationUses = std::move(implementationUses);
     return module;
 }
-
-}  // namespace
 
 std::string CleanName(std::string_view text) {
     std::string scratch;

@@ -72,6 +72,10 @@ private:
     [[no_unique_address]] live::Tracked<live::Kind::AnalysisManager> tracked_;
 };
 
+// Reads the module of the file at `path` from `reader`, already opened on the
+// file's bytes, as AnalyzeDirectory reads each file.
+std::unique_ptr<TModule> ReadModuleFromReader(const std::string& path, LineReader& reader);
+
 // The unit name a single line gives, if it holds "UNIT".
 std::optional<std::string> UnitNameFromLine(std::string_view line);
 

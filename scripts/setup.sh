@@ -12,7 +12,7 @@ packages=(
   libgraphviz-dev graphviz qt6-svg-dev
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
-  packages+=(ripgrep fpc-source time)
+  packages+=(ripgrep fpc-source time clang libclang-rt-dev)
 fi
 
 missing=()

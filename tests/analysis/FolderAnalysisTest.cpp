@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/FolderAnalysis.h"
+#include "platform/Errors.h"
+#include "support/ModelHelpers.h"
+#include "support/TempFolder.h"
+
+namespace pasdeps {
+namespace {
+
+using testing::Names;
+
+// Everything the tree reading gives, one line a unit.
+std::vector<std::string> DescribeTree(const TModuleList* modules, const TStringList& paths) {
+    std::vector<std::string> lines;
+    if (modules == nullptr) return {"none"};
+    for (int i = 0; i < modules->Count(); ++i) {
+        const TModule* module = modules->Items(i);
+        std::string line = paths[i] + " " + module->Name.str() + " |";
+        for (const std::string& name : Names(module->InterfaceUses)) line += " " + name;
+        line += " |";
+        for (const std::string& name : Names(module->ImplementationUses)) line += " " + name;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Everything the graph analysis gives, one line an item.
+std::vector<std::string> DescribeGraph(const UnitGraphAnalysis& analysis) {
+    std::vector<std::string> lines;
+    const UnitGraph& graph = analysis.graph;
+    for (const GraphNode& node : graph.nodes) {
+        lines.push_back(std::string(KindName(node.kind)) + " " + node.name + " " + node.path);
+    }
+    for (const GraphEdge& edge : graph.edges) {
+        lines.push_back(std::to_string(edge.from) + "->" + std::to_string(edge.to) + " " +
+                        std::string(SectionName(edge.section)));
+    }
+    for (std::size_t start : graph.edgeStart) lines.push_back("start " + std::to_string(start));
+    lines.insert(lines.end(), analysis.warnings.begin(), analysis.warnings.end());
+    lines.insert(lines.end(), analysis.unlistedFolders.begin(), analysis.unlistedFolders.end());
+    lines.push_back("modules " + std::to_string(graph.moduleCount) + " skipped " +
+                    std::to_string(analysis.skippedFiles));
+    return lines;
+}
+
+void ExpectBothAnalysesAgree(const std::string& folder) {
+    UnitGraphOptions options;
+    options.scopeNames = {"Sys"};
+    AnalysisProgress progress;
+    options.progress = &progress;
+    const FolderAnalysis joint = AnalyzeFolder(folder, options);
+
+    TAnalysisManager manager;
+    TStringList treePaths;
+    const auto tree = manager.AnalyzeDirectory(folder, &treePaths);
+    EXPECT_EQ(DescribeTree(joint.modules.get(), joint.modulePaths),
+              DescribeTree(tree.get(), treePaths));
+    options.progress = nullptr;
+    const UnitGraphAnalysis graph = AnalyzeUnitGraph(folder, options);
+    EXPECT_EQ(DescribeGraph(joint.graph), DescribeGraph(graph));
+    EXPECT_EQ(progress.filesRead.load(), graph.graph.moduleCount + graph.skippedFiles);
+}
+
+TEST(FolderAnalysisTest, ExamplesGiveTheTreeAndTheGraphOfTheSeparateAnalyses) {
+    ExpectBothAnalysesAgree(PASDEPS_EXAMPLES_DIR);
+}
+
+TEST(FolderAnalysisTest, MixedSourcesGiveTheTreeAndTheGraphOfTheSeparateAnalyses) {
+    const testing::TempFolder f;
+    // Clauses far beyond the first chunk, so that the second reader gets kept
+    // bytes and then more from the file.
+    const std::string padding = "{" + std::string(70000, 'c') + "}\n";
+    f.Write("Big.pas", "unit Big;\n" + padding + "interface\nuses\n  Small,\n  Sys.Utils;\n" +
+                           padding + "implementation\nuses Tool;\nend.\n");
+    f.Write("Small.pas", "uses Early;\nunit Small; interface uses Big; implementation uses Small;");
+    f.Write("Nul.pas", std::string("unit Nul; interface uses A;\0 implementation uses B;", 50));
+    f.Write("sub/Utils.PAS", "unit Sys.Utils; interface uses Big;");
+    f.Write("sub/Tool.pp", "program Tool; uses Big, Small;");
+    f.Write("sub/Other.lpr", "library Other; uses Nul,;");
+    f.Write("sub/Big.pas", "unit BIG;");
+    f.Write("part.inc", "uses Nothing;");
+    f.Write("empty.pas", "");
+    ExpectBothAnalysesAgree(f.Str());
+}
+
+TEST(FolderAnalysisTest, MissingFolderGivesNoTree) {
+    const testing::TempFolder f;
+    const FolderAnalysis joint = AnalyzeFolder(f.Str() + "/missing", {});
+    EXPECT_EQ(joint.modules, nullptr);
+    EXPECT_TRUE(joint.graph.graph.nodes.empty());
+}
+
+TEST(FolderAnalysisTest, FirstUnreadableFileInScanOrderRaises) {
+    const testing::TempFolder f;
+    f.MakeFolder("x.dpr");
+    try {
+        AnalyzeFolder(f.Str(), {});
+        FAIL() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + f.Str() + "/x.dpr\". Is a directory");
+    }
+}
+
+TEST(FolderAnalysisTest, CancelRaisesAndCountsNoMoreFiles) {
+    const testing::TempFolder f;
+    for (int i = 0; i < 20; ++i) f.Write("u" + std::to_string(i) + ".pas", "unit U;");
+    AnalysisProgress progress;
+    progress.cancelRequested = true;
+    UnitGraphOptions options;
+    options.progress = &progress;
+    EXPECT_THROW(AnalyzeFolder(f.Str(), options), AnalysisCancelled);
+    EXPECT_EQ(progress.filesRead.load(), 0u);
+}
+
+}  // namespace
+}  // namespace pasdeps
