@@ -33,7 +33,7 @@ TModule::~TModule() = default;
 
 // Under AddressSanitizer every unit comes from the general heap, so that a
 // unit used after its release is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PASDEPS_SANITIZED)
 void* TModule::operator new(std::size_t size) { return ::operator new(size); }
 void TModule::operator delete(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
 #else

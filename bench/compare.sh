@@ -8,6 +8,8 @@
 # the median wall time, the median processor time and the peak memory (max
 # RSS), then the ratio cli/rg against its target, for pasdeps-cli as shipped
 # (several reading threads) and with --jobs 1 (one thread, like rg -j1).
+# Then "pasdeps-cli cycles" against "pasdeps-cli FOLDER" on both corpora, with
+# the ratio against its target (1.2).
 # Exits 1 when the shipped cli misses a target or a command fails, else 0.
 #
 # Environment:
@@ -112,7 +114,53 @@ compare() {
   done
 }
 
+# compare_cycles LABEL FOLDER: "pasdeps-cli cycles" (the unit graph: every
+# source file lexed, components and shortest cycles) against the tree on the
+# same folder, in turns like above; status 4 (cycles found) is no failure.
+cycles_target=1.2
+compare_cycles() {
+  local label=$1 folder=$2 i k
+  local -a wall rss medians
+  local -a commands=("pasdeps-cli FOLDER" "pasdeps-cli cycles FOLDER")
+  echo "== $label: cycles against the tree"
+  for ((i = 0; i <= runs; i++)); do  # run 0 is the warm-up
+    for ((j = 0; j < 2; j++)); do
+      k=$(((i + j) % 2))
+      if [ "$k" -eq 0 ]; then
+        run_measured /dev/null "$work/err" "$cli" "$folder"
+      else
+        run_measured /dev/null "$work/err" "$cli" cycles "$folder"
+      fi
+      if [ "$MEASURED_STATUS" -ne 0 ] && ! { [ "$k" -eq 1 ] && [ "$MEASURED_STATUS" -eq 4 ]; }; then
+        echo "   ${commands[k]} exited $MEASURED_STATUS: $(head -n 1 "$work/err")"
+        failed=1
+      fi
+      [ "$i" -eq 0 ] && continue
+      wall[k]+="$MEASURED_MS "
+      rss[k]+="$MEASURED_RSS_KB "
+    done
+  done
+  for k in 0 1; do
+    # shellcheck disable=SC2086
+    medians[k]=$(median ${wall[k]})
+    # shellcheck disable=SC2086
+    printf '   %-28s median %9.1f ms  peak memory %7.1f MiB\n' "${commands[k]}" "${medians[k]}" \
+      "$(mib "$(max ${rss[k]})")"
+  done
+  local ratio verdict
+  ratio=$(awk -v c="${medians[1]}" -v t="${medians[0]}" 'BEGIN { printf "%.3f", c / t }')
+  if awk -v x="$ratio" -v t="$cycles_target" 'BEGIN { exit !(x <= t) }'; then
+    verdict="meets the target <= $cycles_target"
+  else
+    verdict="MISSES the target <= $cycles_target"
+    failed=1
+  fi
+  printf '   ratio cycles / tree: %s (%s)\n' "$ratio" "$verdict"
+}
+
 compare "Free Pascal sources" "$fpcsrc" 0.8
 compare "generated $generated_units units" "$generated" 1.0
+compare_cycles "Free Pascal sources" "$fpcsrc"
+compare_cycles "generated $generated_units units" "$generated"
 
 exit "$failed"

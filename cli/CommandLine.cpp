@@ -1,43 +1,24 @@
 #include "cli/CommandLine.h"
 
-#include "analysis/AnalysisManager.h"
-#include "analysis/CrossReferences.h"
-#include "cli/JsonReport.h"
-#include "cli/TreeReport.h"
-#include "platform/Errors.h"
-#include "platform/FileRoutines.h"
-
+#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <utility>
+
+#include "cli/Commands.h"
+#include "cli/FolderCheck.h"
+#include "cli/Usage.h"
 
 namespace pasdeps::cli {
 
 namespace {
 
-constexpr const char* kProgram = "pasdeps-cli";
-
-constexpr std::string_view kUsage =
-    "Usage: pasdeps-cli [--format text|json] [--jobs N] FOLDER\n"
-    "\n"
-    "Finds every .pas file below FOLDER, reads each unit's name and its first two\n"
-    "uses clauses, derives who uses whom (\"Used by\") and who uses each other\n"
-    "(\"Bidirection\"), and prints the result tree.\n"
-    "\n"
-    "Options:\n"
-    "  --format text   one line per node, two blanks per level, \" (open)\" on the\n"
-    "                  units with mutual users and their \"Bidirection\" group\n"
-    "                  (the default)\n"
-    "  --format json   the same result as one JSON document\n"
-    "  --jobs N        read the files on N threads (default: one per processor,\n"
-    "                  at most 8); the result does not depend on it\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n"
-    "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error\n"
-    "or a FOLDER that is no existing folder, 3 when the report is printed but is\n"
-    "incomplete because folders below FOLDER could not be listed (each is named\n"
-    "on standard error).\n";
+constexpr std::array<std::pair<std::string_view, Command>, 5> kSubcommands{{
+    {"cycles", Command::Cycles},
+    {"unused", Command::Unused},
+    {"external", Command::External},
+    {"why", Command::Why},
+    {"graph", Command::Graph},
+}};
 
 bool ParseJobs(std::string_view text, int& jobs) {
     if (text.empty() || text.size() > 3) return false;
@@ -46,121 +27,171 @@ bool ParseJobs(std::string_view text, int& jobs) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1) return false;
+    if (value < 1 || value > kMaxJobs) return false;
     jobs = value;
     return true;
 }
 
-bool ParseFormat(std::string_view text, Format& format) {
-    if (text == "text") format = Format::Text;
-    else if (text == "json") format = Format::Json;
-    else return false;
+// The formats each command offers, the first as its default.
+std::string_view FormatChoices(Command command) {
+    return command == Command::Graph ? "dot, graphml or json" : "text or json";
+}
+
+bool ParseFormat(Command command, std::string_view text, Format& format) {
+    if (text == "json")
+        format = Format::Json;
+    else if (command != Command::Graph && text == "text")
+        format = Format::Text;
+    else if (command == Command::Graph && text == "dot")
+        format = Format::Dot;
+    else if (command == Command::Graph && text == "graphml")
+        format = Format::GraphMl;
+    else
+        return false;
     return true;
 }
 
-void PrintError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+// "System; Vcl;;Data" gives System, Vcl, Data: blanks around a part trimmed,
+// empty parts ignored, order kept.
+std::vector<std::string> ParseScopeNames(std::string_view text) {
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        std::string_view part = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t first = part.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        part = part.substr(first, part.find_last_not_of(" \t") - first + 1);
+        names.emplace_back(part);
+    }
+    return names;
+}
+
+// Reads the value of "--name VALUE" or "--name=VALUE" at arguments[i];
+// returns false when `argument` is not that option.
+bool TakeValue(std::span<char* const> arguments, std::size_t& i, std::string_view name,
+               std::optional<std::string_view>& value) {
+    const std::string_view argument = arguments[i];
+    if (argument == name) {
+        value = i + 1 < arguments.size() ? std::optional<std::string_view>(arguments[++i])
+                                         : std::nullopt;
+        return true;
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) &&
+        argument[name.size()] == '=') {
+        value = argument.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+std::string PositionalError(Command command, std::size_t count) {
+    if (command == Command::Why) {
+        return count < 3 ? "why needs FROM, TO and FOLDER" : "why takes only FROM, TO and FOLDER";
+    }
+    return count == 0 ? "no FOLDER given" : "more than one FOLDER given";
 }
 
 }  // namespace
 
+std::string_view CommandName(Command command) {
+    for (const auto& [name, known] : kSubcommands) {
+        if (known == command) return name;
+    }
+    return {};
+}
+
 ParsedArguments ParseArguments(std::span<char* const> arguments) {
     ParsedArguments parsed;
     Options& options = parsed.options;
-    bool haveFolder = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            options.help = true;
-        } else if (!optionsEnded && argument == "--version") {
-            options.version = true;
-        } else if (!optionsEnded && (argument == "--format" || argument.starts_with("--format="))) {
-            std::string_view value;
-            if (argument == "--format") {
-                if (i + 1 == arguments.size()) return {options, "--format needs a value: text or json"};
-                value = arguments[++i];
-            } else {
-                value = argument.substr(std::string_view("--format=").size());
+    std::size_t i = 0;
+    if (!arguments.empty()) {
+        for (const auto& [name, command] : kSubcommands) {
+            if (arguments[0] == name) {
+                options.command = command;
+                i = 1;
             }
-            if (!ParseFormat(value, options.format)) {
-                return {options, "unknown format '" + std::string(value) + "' (use text or json)"};
-            }
-        } else if (!optionsEnded && argument == "--jobs") {
-            if (i + 1 == arguments.size()) return {options, "--jobs needs a number"};
-            const std::string_view value = arguments[++i];
-            if (!ParseJobs(value, options.jobs)) {
-                return {options, "--jobs needs a number from 1 to 999, not '" + std::string(value) + "'"};
-            }
-        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            return {options, "unknown option '" + std::string(argument) + "'"};
-        } else if (haveFolder) {
-            return {options, "more than one FOLDER given"};
-        } else {
-            options.folder = argument;
-            haveFolder = true;
         }
     }
-    if (!haveFolder && !options.help && !options.version) parsed.error = "no FOLDER given";
+    const bool subcommand = options.command != Command::Tree;
+    if (options.command == Command::Graph) options.format = Format::Dot;
+
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        std::optional<std::string_view> value;
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            positional.emplace_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (TakeValue(arguments, i, "--format", value)) {
+            const std::string choices(FormatChoices(options.command));
+            if (!value) return {options, "--format needs a value: " + choices};
+            if (!ParseFormat(options.command, *value, options.format)) {
+                return {options,
+                        "unknown format '" + std::string(*value) + "' (use " + choices + ")"};
+            }
+        } else if (TakeValue(arguments, i, "--jobs", value)) {
+            if (!value) return {options, "--jobs needs a number"};
+            if (!ParseJobs(*value, options.jobs)) {
+                return {options, "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) +
+                                     ", not '" + std::string(*value) + "'"};
+            }
+        } else if (subcommand && TakeValue(arguments, i, "--scope-names", value)) {
+            if (!value) return {options, "--scope-names needs a list such as 'System;Vcl'"};
+            options.scopeNames = ParseScopeNames(*value);
+        } else if (options.command == Command::Cycles && argument == "--interface-only") {
+            options.interfaceOnly = true;
+        } else if (options.command == Command::Graph && argument == "--no-external") {
+            options.withExternals = false;
+        } else {
+            return {options, "unknown option '" + std::string(argument) + "'"};
+        }
+    }
+    if (options.help || options.version) return parsed;
+    const std::size_t wanted = options.command == Command::Why ? 3 : 1;
+    if (positional.size() != wanted) {
+        parsed.error = PositionalError(options.command, positional.size());
+        return parsed;
+    }
+    if (options.command == Command::Why) {
+        options.from = positional[0];
+        options.to = positional[1];
+    }
+    options.folder = positional.back();
     return parsed;
 }
 
-int Run(const Options& options) {
+void PrintError(std::string_view message) {
+    std::fprintf(stderr, "pasdeps-cli: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+int Run(const Options& options, RunResults& results) {
     if (options.help) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        const std::string usage = UsageText(options.command);
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
         return kExitSuccess;
     }
     if (options.version) {
-        std::printf("%s %s\n", kProgram, PASDEPS_VERSION);
+        std::printf("pasdeps-cli %s\n", PASDEPS_VERSION);
         return kExitSuccess;
     }
-    if (!DirectoryExists(options.folder)) {
-        PrintError("'" + options.folder + "' is no existing folder");
+    if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
+        PrintError(problem);
         return kExitUsage;
     }
+    return options.command == Command::Tree ? RunTree(options, results)
+                                            : RunGraphCommand(options, results);
+}
 
-    std::unique_ptr<TModuleList> modules;
-    TStringList paths;
-    TStringList unlisted;
-    try {
-        TAnalysisManager analyser;
-        analyser.ReaderThreads = options.jobs;
-        modules = analyser.AnalyzeDirectory(options.folder, &paths);
-        unlisted = std::move(analyser.UnlistedFolders);
-        BuildUsedByGroups(modules.get());
-        BuildBidirectionGroups(modules.get());
-    } catch (const EPlatformError& error) {
-        PrintError(error.what());
-        return kExitAnalysisFailed;
-    }
-    if (modules == nullptr) {  // the folder went away since it was tested
-        PrintError("'" + options.folder + "' is no existing folder");
-        return kExitUsage;
-    }
-
-    OutputBuffer out(stdout);
-    if (options.format == Format::Json) {
-        WriteJsonReport(options.folder, *modules, paths, out);
-    } else {
-        WriteTreeReport(*modules, out);
-    }
-    if (!out.Flush()) {
-        PrintError("cannot write the report to standard output");
-        return kExitAnalysisFailed;
-    }
-    for (const std::string& message : unlisted) PrintError("warning: " + message);
-    const int status = unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
-#if !defined(__SANITIZE_ADDRESS__)
-    // The report is out. Releasing millions of units one by one would only
-    // delay the exit, so the process ends here and the system takes the
-    // memory back at once. Sanitizer builds release everything, so that the
-    // leak check still covers the whole run.
-    std::fflush(stderr);
-    std::_Exit(status);
-#endif
-    return status;
+int Run(const Options& options) {
+    RunResults results;
+    return Run(options, results);
 }
 
 }  // namespace pasdeps::cli

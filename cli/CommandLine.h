@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/AnalysisObjects.h"
+#include "analysis/UnitGraph.h"
+#include "platform/StringList.h"
 
 namespace pasdeps::cli {
 
@@ -9,15 +16,25 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;  // report printed, some folders unlisted
+inline constexpr int kExitFound = 4;       // cycles found, or no chain for "why"
 
-enum class Format { Text, Json };
+// The tree is the command without a subcommand name: pasdeps-cli FOLDER.
+enum class Command { Tree, Cycles, Unused, External, Why, Graph };
+
+enum class Format { Text, Json, Dot, GraphMl };
 
 struct Options {
-    Format format = Format::Text;
+    Command command = Command::Tree;
+    Format format = Format::Text;  // "graph" defaults to Dot
     std::string folder;
     int jobs = 0;  // threads that read the files; 0: one per processor
     bool help = false;
     bool version = false;
+    std::vector<std::string> scopeNames;  // tried in order for names that match no unit
+    bool interfaceOnly = false;           // cycles
+    bool withExternals = true;            // graph
+    std::string from;                     // why
+    std::string to;                       // why
 };
 
 struct ParsedArguments {
@@ -25,11 +42,31 @@ struct ParsedArguments {
     std::string error;  // empty when the arguments are usable
 };
 
-// Reads the arguments after the program name.
+inline constexpr int kMaxJobs = 256;
+
+// The subcommand's name as typed ("cycles"); empty for the tree.
+std::string_view CommandName(Command command);
+
+// Reads the arguments after the program name. A subcommand is recognised only
+// as the first argument, so a folder named like one stays reachable as
+// "-- cycles" or "./cycles".
 ParsedArguments ParseArguments(std::span<char* const> arguments);
 
+// What a run built. Releasing a large analysis object by object takes longer
+// than the report itself; a caller that is about to end the process may keep
+// this alive and leave the memory to the system.
+struct RunResults {
+    std::unique_ptr<TModuleList> modules;
+    TStringList paths;
+    std::unique_ptr<UnitGraphAnalysis> graph;
+};
+
 // Runs the command the options ask for, writes its report to standard output
-// and any error to standard error, and returns the exit status.
+// and any error to standard error, and returns the exit status. Errors of the
+// analysis are reported here; others (no memory, no thread) propagate.
+int Run(const Options& options, RunResults& results);
+
+// The same, releasing everything before it returns.
 int Run(const Options& options);
 
 }  // namespace pasdeps::cli

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "analysis/AnalysisObjects.h"
 #include "cli/OutputBuffer.h"
 #include "platform/StringList.h"
-
-#include <string>
-#include <string_view>
 
 namespace pasdeps::cli {
 

@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace pasdeps::cli {
 
-// Collects output in one large block and hands it to the stream in few writes;
+// Collects output in one large block and hands it to its sink in few writes;
 // a tree of a million lines is otherwise dominated by per-line stream calls.
+// The sink is a stream (the command line) or a string (a caller that keeps
+// the report, such as the window's export).
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE* stream);
+    explicit OutputBuffer(std::string& target);  // appends; `target` must outlive the buffer
     ~OutputBuffer();  // flushes what is left; errors are then only remembered
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -36,7 +40,8 @@ private:
     static constexpr std::size_t kBlockSize = 1 << 20;
     void WriteOut(std::string_view text);
 
-    std::FILE* stream_;
+    std::FILE* stream_ = nullptr;
+    std::string* target_ = nullptr;  // not owned
     std::unique_ptr<char[]> block_;
     std::size_t used_ = 0;
     bool failed_ = false;

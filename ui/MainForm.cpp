@@ -5,12 +5,19 @@
 #include "platform/FileRoutines.h"
 #include "ui/AnchorKeeper.h"
 #include "ui/DisplayText.h"
+#include "ui/ExportFormats.h"
 #include "ui/LeakReport.h"
 #include "ui/ResultTree.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
+#include <QMimeData>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -30,18 +37,31 @@ QFont FormFont() {
     return font;
 }
 
+// The folder of a drag that carries exactly one local folder.
+std::optional<std::string> DroppedFolder(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return std::nullopt;
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    std::string folder(path.constData(), static_cast<std::size_t>(path.size()));
+    if (!DirectoryExists(folder)) return std::nullopt;
+    return folder;
+}
+
 }  // namespace
 
 TForm1::TForm1(TFormServices services, QWidget* parent)
     : QMainWindow(parent),
       errors_(std::move(services.applicationTitle), std::move(services.showMessageBox)),
-      pickFolder_(std::move(services.pickFolder)) {
+      pickFolder_(std::move(services.pickFolder)),
+      pickSaveFile_(std::move(services.pickSaveFile)) {
     setupUi(this);
     setFont(FormFont());
     Label1->adjustSize();  // the label sizes itself to its text
     const QSize clientSize = centralwidget->property("designClientSize").toSize();
     new AnchorKeeper(centralwidget, clientSize);  // owned by the central widget
     SetUpAnalysisControls();
+    SetUpFindBar();
     PlaceOnDesktop(clientSize);
 
     connect(DirectoryEdit, &QLineEdit::textChanged, this, Guarded(&TForm1::DirectoryEditChange));
@@ -49,8 +69,10 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
             Guarded(&TForm1::SelectDirectoryActionExecute));
     connect(AnalyzeAction, &QAction::triggered, this, Guarded(&TForm1::AnalyzeActionExecute));
     connect(StopAction, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
+    connect(ExportAction, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
     connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
 
+    setAcceptDrops(true);
     errors_.Run(this, [this] { FormCreate(); });
     errors_.Run(this, [this] { SetUpGraphPanels(); });
 }
@@ -63,6 +85,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::SetUpAnalysisControls() {
+    ExportAction = new QAction(QString::fromUtf8(kExportText), this);
+    ExportAction->setObjectName(QStringLiteral("ExportAction"));
+    ExportAction->setEnabled(false);  // until there is a result
+    N1->insertAction(N2, ExportAction);
+
     StopAction = new QAction(QString::fromUtf8(kStopText), this);
     StopAction->setObjectName(QStringLiteral("StopAction"));
     StopAction->setShortcut(Qt::Key_Escape);
@@ -83,6 +110,42 @@ void TForm1::SetUpAnalysisControls() {
     // Often enough for a count that moves, seldom enough to cost nothing.
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
+}
+
+void TForm1::SetUpFindBar() {
+    // The bar goes right under the tree: the laid-out controls and the bar
+    // share the central place, and the bar takes its room only while shown.
+    QWidget* controls = takeCentralWidget();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);  // owned by `central`
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(controls, 1);
+    FindBar1 = new FindBar(TreeView1, central);
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    FindBar1->hide();
+    column->addWidget(FindBar1);
+    setCentralWidget(central);
+
+    const auto addShortcut = [this](QAction*& action, const char* name, QKeySequence keys) {
+        action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    addShortcut(FindAction, "FindAction", QKeySequence::Find);
+    addShortcut(FindNextAction, "FindNextAction", QKeySequence(Qt::Key_F3));
+    addShortcut(FindPreviousAction, "FindPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(FindAction, &QAction::triggered, FindBar1, &FindBar::Open);
+    connect(FindNextAction, &QAction::triggered, FindBar1, [this] {
+        if (FindBar1->isHidden()) FindBar1->Open();
+        FindBar1->FindNext();
+    });
+    connect(FindPreviousAction, &QAction::triggered, FindBar1, [this] {
+        if (FindBar1->isHidden()) FindBar1->Open();
+        FindBar1->FindPrevious();
+    });
 }
 
 void TForm1::PlaceOnDesktop(QSize clientSize) {
@@ -142,6 +205,25 @@ void TForm1::AnalyzeActionExecute() {
         [folder](AnalysisProgress& progress) { return AnalyseForWindow(folder, progress); }, this,
         [this] { errors_.Run(this, [this] { ShowAnalysis(); }); }, [this] { ForgetDoneRuns(); });
     ShowRunning(true);
+}
+
+void TForm1::OpenFolder(const std::string& folder) {
+    // The setting holds the bytes; the edit then shows them, and the bytes
+    // stay as they are while it does (see DirectoryEditChange).
+    SettingsManager()->SetValue(kDirsSection, kLastDirIdent, folder);
+    DirectoryEdit->setText(DisplayText(folder));
+    AnalyzeActionExecute();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFolder(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> folder = DroppedFolder(event->mimeData());
+    if (!folder) return;
+    event->acceptProposedAction();
+    errors_.Run(this, [this, &folder] { OpenFolder(*folder); });
 }
 
 void TForm1::StopAnalysis() {
@@ -207,10 +289,36 @@ void TForm1::ShowAnalysis() {
     if (!result.modules) return;  // the folder was gone: nothing changes
     ViewModulesList(result.modules.get(), TreeView1);
     unitPaths_ = std::move(result.unitPaths);
+    analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)
         AnalysisStatus->setText(QString::fromUtf8(kIncompleteText).arg(result.unlistedFolders));
     graph_ = std::move(result.graph);
+    ExportAction->setEnabled(graph_ != nullptr);
     if (graph_) emit GraphChanged(graph_);
+}
+
+void TForm1::ExportActionExecute() {
+    if (!graph_) return;
+    QStringList filters, suffixes;
+    for (const ExportFormatInfo& info : kExportFormats) {
+        filters << QString::fromUtf8(info.filter);
+        suffixes << QString::fromLatin1(info.suffix);
+    }
+    const std::optional<SaveFileChoice> choice =
+        pickSaveFile_(this, QString::fromUtf8(kExportCaption), filters, suffixes);
+    if (!choice || choice->filter < 0 || choice->filter >= static_cast<int>(kExportFormats.size()))
+        return;
+    const std::string bytes =
+        ExportBytes(kExportFormats[static_cast<std::size_t>(choice->filter)].format,
+                    analysedFolder_, *graph_, TreeView1->Model());
+    // Written beside the target and put in its place only when complete, so
+    // a failed export leaves an existing file as it was.
+    QSaveFile file(choice->path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
+        !file.commit())
+        throw EPlatformError(
+            StoredText(QString::fromUtf8(kExportFailedText).arg(choice->path, file.errorString())));
 }
 
 void TForm1::SetUpGraphPanels() {

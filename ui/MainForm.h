@@ -5,9 +5,11 @@
 #include "settings/SimpleSettingsManager.h"
 #include "ui/AnalysisRun.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/FindBar.h"
 #include "ui/FolderPicker.h"
 #include "ui/GraphPanels.h"
 #include "ui/ResultTreeView.h"
+#include "ui/SaveFilePicker.h"
 #include "ui/WindowAnalysis.h"
 #include "ui_MainForm.h"
 
@@ -31,13 +33,17 @@ inline constexpr const char* kStopText = "Стоп";
 inline constexpr const char* kProgressText = "Прочитано файлов: %1, прошло %2";
 inline constexpr const char* kStoppingText = "Остановка…";
 inline constexpr const char* kStoppedText = "Анализ остановлен";
+inline constexpr const char* kExportText = "Экспорт…";
+inline constexpr const char* kExportCaption = "Экспорт";
+inline constexpr const char* kExportFailedText = "Не удалось записать файл \"%1\". %2";
 inline constexpr const char* kIncompleteText = "Дерево неполное: не удалось открыть папок: %1";
 
-// What the window needs from its surroundings. Tests replace the two boxes.
+// What the window needs from its surroundings. Tests replace the dialogs.
 struct TFormServices {
     QString applicationTitle;  // the title of error boxes
     ShowMessageBoxFn showMessageBox = ShowModalMessageBox;
     PickFolderFn pickFolder = PickFolderWithDialog;
+    PickSaveFileFn pickSaveFile = PickSaveFileWithDialog;
 };
 
 // The program's one window: the folder edit with its browse button, the
@@ -79,6 +85,12 @@ public:
     bool AnalysisRunning() const noexcept { return run_ != nullptr; }
     // Asks the running analysis to stop; its result will not be shown.
     void StopAnalysis();
+    // Puts the folder into the edit, its bytes kept as they are, and starts
+    // its analysis: `pasdeps FOLDER`, or a folder dropped onto the window.
+    void OpenFolder(const std::string& folder);
+    // Saves the last result (ExportFormats.h) to a file the user names;
+    // available once an analysis has succeeded.
+    void ExportActionExecute();
     // See pasdeps::ViewModulesList; uses nothing of the window.
     static void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                                 const QModelIndex& parentNode = {});
@@ -97,13 +109,25 @@ public:
     // refers to it without owning it.
     TComponentPtr<TRootDirFileNameComposer> Composer;
 
+    // "Файл" → "Экспорт…", before "Выход"; a child of the window.
+    QAction* ExportAction = nullptr;
     // The status bar's controls, children of the window.
     QAction* StopAction = nullptr;
     QLabel* AnalysisStatus = nullptr;
     QToolButton* StopButton = nullptr;
-
+    // The find bar under the tree and its commands (Ctrl+F, F3, Shift+F3),
+    // children of the window.
+    FindBar* FindBar1 = nullptr;
+    QAction* FindAction = nullptr;
+    QAction* FindNextAction = nullptr;
+    QAction* FindPreviousAction = nullptr;
     // The panels "Циклы" and "Граф" with the menu "Вид"; a child of the window.
     GraphPanels* Panels = nullptr;
+
+protected:
+    // A single folder dragged onto the window is taken as by OpenFolder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The edit's text as the bytes of a folder path.
@@ -111,6 +135,7 @@ private:
     // Places the window on the desktop and gives it its client size.
     void PlaceOnDesktop(QSize clientSize);
     void SetUpAnalysisControls();
+    void SetUpFindBar();
     // After FormCreate, since the panels read what the settings remember.
     void SetUpGraphPanels();
     // The file of the unit whose subtree holds `node`; empty for none.
@@ -127,6 +152,9 @@ private:
 
     ErrorDisplay errors_;
     PickFolderFn pickFolder_;
+    PickSaveFileFn pickSaveFile_;
+    // The folder of the tree shown, as it was given to the analysis.
+    std::string analysedFolder_;
     // The file of each top-level node of the tree, in row order.
     std::vector<std::string> unitPaths_;
     std::shared_ptr<const UnitGraphAnalysis> graph_;

@@ -1,7 +1,7 @@
 #include "ui/WindowAnalysis.h"
 
-#include "analysis/AnalysisManager.h"
 #include "analysis/CrossReferences.h"
+#include "analysis/FolderAnalysis.h"
 
 namespace pasdeps {
 namespace {
@@ -14,21 +14,21 @@ void StopIfAsked(const AnalysisProgress& progress) {
 
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress) {
     WindowAnalysis result;
-    TStringList paths;
-    {
-        TAnalysisManager analyser;
-        result.modules = analyser.AnalyzeDirectory(folder, &paths);
-        result.unlistedFolders = static_cast<std::size_t>(analyser.UnlistedFolders.Count());
-    }
-    if (!result.modules) return result;
-    progress.filesRead = static_cast<std::size_t>(paths.Count());
+    result.folder = folder;
+    UnitGraphOptions options;
+    options.progress = &progress;
+    FolderAnalysis read = AnalyzeFolder(folder, options);
+    if (!read.modules) return result;
     StopIfAsked(progress);
+    result.modules = std::move(read.modules);
     // "Bidirection" is computed from "Used by", so the order matters.
     BuildUsedByGroups(result.modules.get());
     StopIfAsked(progress);
     BuildBidirectionGroups(result.modules.get());
     StopIfAsked(progress);
-    result.unitPaths.assign(paths.begin(), paths.end());
+    result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
+    result.unlistedFolders = read.graph.unlistedFolders.size();
+    result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
     return result;
 }
 

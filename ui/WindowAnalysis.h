@@ -11,6 +11,7 @@ namespace pasdeps {
 
 // What the window shows of one folder, made off the window's thread.
 struct WindowAnalysis {
+    std::string folder;  // as it was given
     // The tree's units with both groups derived; none when the folder was gone
     // by the time it was read.
     std::unique_ptr<TModuleList> modules;
@@ -18,7 +19,7 @@ struct WindowAnalysis {
     // Folders below the analysed one that could not be listed: the tree lacks
     // whatever they hold.
     std::size_t unlistedFolders = 0;
-    // The unit graph; none while the folder is read for the tree alone.
+    // The unit graph of the same folder.
     std::shared_ptr<const UnitGraphAnalysis> graph;
 };
 

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string>
+
 namespace pasdeps {
 
 int RunWindowProgram(int argc, char** argv) {
@@ -20,6 +23,12 @@ int RunWindowProgram(int argc, char** argv) {
         TForm1 form(services);
         CloseOnSignal closeOnSignal(&form);
         form.show();
+        // The application object has taken its own options out of argc and argv.
+        if (argc == 2) {
+            form.OpenFolder(argv[1]);
+        } else if (argc > 2) {
+            std::fputs("usage: pasdeps [FOLDER]\n", stderr);
+        }
         QApplication::exec();
     }  // FormDestroy runs here, before the settings are saved
     ReleaseSettingsManager();

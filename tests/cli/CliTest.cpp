@@ -1,8 +1,4 @@
 // Runs the built pasdeps-cli as a user would and checks its streams and status.
-#include "cli/JsonReport.h"
-#include "support/DeepFolders.h"
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,38 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
+
+#include "cli/JsonReport.h"
+#include "cli/RunCli.h"
+#include "support/DeepFolders.h"
+#include "support/TempFolder.h"
 
 namespace pasdeps {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Outcome;
 using testing::ReadFileBytes;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome RunCli(const std::vector<std::string>& arguments) {
-    const testing::TempFolder streams;
-    std::string command = Quote(PASDEPS_CLI);
-    for (const auto& argument : arguments) command += " " + Quote(argument);
-    command += " >" + Quote(streams.Str() + "/out") + " 2>" + Quote(streams.Str() + "/err");
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadFileBytes(streams.Path() / "out");
-    outcome.err = ReadFileBytes(streams.Path() / "err");
-    return outcome;
-}
+using testing::RunCli;
 
 // The report's units in a fixed order: the scan follows the file system's
 // listing order, which differs between machines.
@@ -62,7 +39,8 @@ TEST(CliTest, TextReportMatchesTheExpectedTree) {
     const Outcome outcome = RunCli({PASDEPS_TEST_DATA "/cli/units"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(UnitBlocks(outcome.out), UnitBlocks(ReadFileBytes(PASDEPS_TEST_DATA "/cli/units.expected.txt")));
+    EXPECT_EQ(UnitBlocks(outcome.out),
+              UnitBlocks(ReadFileBytes(PASDEPS_TEST_DATA "/cli/units.expected.txt")));
 }
 
 TEST(CliTest, ThreadCountDoesNotChangeTheReport) {
@@ -78,8 +56,11 @@ TEST(CliTest, JsonReportIsOneValidUtf8Document) {
     const Outcome outcome = RunCli({"--format", "json", f.Str()});
     EXPECT_EQ(outcome.status, 0);
     const std::string expected =
-        "{\"folder\":\"" + f.Str() + "\",\"units\":[\n"
-        "{\"path\":\"" + f.Str() + "/A.pas\",\"name\":\"A\","
+        "{\"folder\":\"" + f.Str() +
+        "\",\"units\":[\n"
+        "{\"path\":\"" +
+        f.Str() +
+        "/A.pas\",\"name\":\"A\","
         "\"interface\":[\"\\\"Q\\\"\",\"\xEF\xBF\xBD\xEF\xBF\xBD\",\"Tab\\tEnd\"],"
         "\"implementation\":[],\"groups\":[{\"caption\":\"Used by\",\"entries\":[]},"
         "{\"caption\":\"Bidirection\",\"entries\":[]}]}\n]}\n";
@@ -106,16 +87,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailureTest,
     ::testing::Values(
         FailureCase{"NoFolder", {}, 2, "pasdeps-cli: no FOLDER given\n"},
-        FailureCase{"MissingFolder", {"/nonexistent/folder"}, 2,
-                    "pasdeps-cli: '/nonexistent/folder' is no existing folder"},
-        FailureCase{"FileInsteadOfFolder", {PASDEPS_TEST_DATA "/cli/units/Lonely.pas"}, 2,
-                    "pasdeps-cli: '" PASDEPS_TEST_DATA "/cli/units/Lonely.pas' is no existing folder"},
+        FailureCase{"MissingFolder",
+                    {"/nonexistent/folder"},
+                    2,
+                    "pasdeps-cli: '/nonexistent/folder' does not exist\n"},
+        FailureCase{"FileInsteadOfFolder",
+                    {PASDEPS_TEST_DATA "/cli/units/Lonely.pas"},
+                    2,
+                    "pasdeps-cli: '" PASDEPS_TEST_DATA
+                    "/cli/units/Lonely.pas' is a file, not a folder\n"},
         FailureCase{"UnknownOption", {"--fast", "x"}, 2, "pasdeps-cli: unknown option '--fast'"},
-        FailureCase{"UnknownFormat", {"--format", "xml", "x"}, 2, "pasdeps-cli: unknown format 'xml'"},
-        FailureCase{"FormatWithoutValue", {"x", "--format"}, 2, "pasdeps-cli: --format needs a value"},
+        FailureCase{
+            "UnknownFormat", {"--format", "xml", "x"}, 2, "pasdeps-cli: unknown format 'xml'"},
+        FailureCase{
+            "FormatWithoutValue", {"x", "--format"}, 2, "pasdeps-cli: --format needs a value"},
         FailureCase{"TwoFolders", {"a", "b"}, 2, "pasdeps-cli: more than one FOLDER given"},
-        FailureCase{"ZeroJobs", {"--jobs", "0", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"},
-        FailureCase{"JobsNotANumber", {"--jobs", "many", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"}),
+        FailureCase{
+            "ZeroJobs", {"--jobs", "0", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"},
+        FailureCase{"JobsNotANumber",
+                    {"--jobs", "many", "x"},
+                    2,
+                    "pasdeps-cli: --jobs needs a number from 1"},
+        // Every reading thread reserves memory up front; a thousand of them
+        // cost gigabytes and seconds for nothing.
+        FailureCase{"JobsAboveTheLimit",
+                    {"--jobs", "257", PASDEPS_TEST_DATA "/cli/units"},
+                    2,
+                    "pasdeps-cli: --jobs needs a number from 1 to 256, not '257'\n"},
+        FailureCase{"ScopeNamesAreForSubcommands",
+                    {"--scope-names", "System", "x"},
+                    2,
+                    "pasdeps-cli: unknown option '--scope-names'"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CliTest, UnreadableSourceFailsWithTheFileOpenError) {
@@ -148,6 +150,46 @@ TEST(CliTest, DoubleDashAllowsAFolderNamedLikeAnOption) {
     fs::current_path(previous);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.out.starts_with("A\n  Interface\n")) << outcome.out;
+}
+
+TEST(CliTest, FolderNamedLikeASubcommandStillGivesTheTree) {
+    const testing::TempFolder f;
+    f.Write("cycles/A.pas", "unit A;");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--", "cycles"}, {"./cycles"}, {"--jobs", "1", "cycles"}}) {
+        const Outcome outcome = testing::RunCliIn(f.Str(), arguments);
+        EXPECT_EQ(outcome.status, 0) << arguments.front();
+        EXPECT_EQ(outcome.out, "A\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n")
+            << arguments.front();
+    }
+}
+
+TEST(CliTest, FolderWithoutSourcesSaysSo) {
+    const testing::TempFolder f;
+    f.Write("notes.txt", "unit A;");
+    const Outcome outcome = RunCli({f.Str()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "pasdeps-cli: no .pas files below '" + f.Str() + "'\n");
+}
+
+// Errors that are not the analysis's own (no memory here: the address space
+// is capped below what a clause of two million names needs) end with a
+// message and status 1, not with an abort.
+TEST(CliTest, OutOfMemoryEndsWithAMessage) {
+#if defined(PASDEPS_SANITIZED)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the cap allows";
+#else
+    const testing::TempFolder f;
+    std::string clause = "unit Big;\nuses ";
+    for (int i = 0; i < 2'000'000; ++i) clause += "Name" + std::to_string(i) + ",";
+    f.Write("Big.pas", clause + "Last;\n");
+    const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 200000;");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: ")) << outcome.err;
+    EXPECT_EQ(outcome.err.find("terminate"), std::string::npos) << outcome.err;
+#endif
 }
 
 TEST(CliTest, HelpAndVersionGoToStandardOutput) {
@@ -186,14 +228,15 @@ TEST_P(JsonStringTest, WritesValidUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonStringTest,
-    ::testing::Values(
-        JsonCase{"Ascii", "Forms", "\"Forms\""},
-        JsonCase{"Escapes", "a\"b\\c\n\r\t\x01", "\"a\\\"b\\\\c\\n\\r\\t\\u0001\""},
-        JsonCase{"ValidUtf8Kept", "\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\""},
-        JsonCase{"Cp1251Replaced", "\xcf\xe0", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        JsonCase{"TruncatedSequence", "A\xE2\x82", "\"A\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        JsonCase{"OverlongRejected", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        JsonCase{"SurrogateRejected", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    ::testing::Values(JsonCase{"Ascii", "Forms", "\"Forms\""},
+                      JsonCase{"Escapes", "a\"b\\c\n\r\t\x01", "\"a\\\"b\\\\c\\n\\r\\t\\u0001\""},
+                      JsonCase{"ValidUtf8Kept", "\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80",
+                               "\"\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+                      JsonCase{"Cp1251Replaced", "\xcf\xe0", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                      JsonCase{"TruncatedSequence", "A\xE2\x82", "\"A\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                      JsonCase{"OverlongRejected", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                      JsonCase{"SurrogateRejected", "\xED\xA0\x80",
+                               "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

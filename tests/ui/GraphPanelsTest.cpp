@@ -56,15 +56,12 @@ protected:
         ReleaseSettingsManager();
     }
 
-    // Analyses the folder in the window, then hands the panels the unit
-    // graph of the same folder through the window's signal, as the window
-    // does after each analysis.
     void Analyse(const TempFolder& folder) {
         form_->DirectoryEdit->setText(QString::fromStdString(folder.Str()));
         form_->BitBtn1->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->AnalysisRunning(); }, 30'000));
-        graph_ = std::make_shared<UnitGraphAnalysis>(AnalyzeUnitGraph(folder.Str(), {}));
-        emit form_->GraphChanged(graph_);
+        graph_ = form_->CurrentGraph();
+        ASSERT_TRUE(graph_);
     }
 
     std::string PathOf(const std::string& unit) const {

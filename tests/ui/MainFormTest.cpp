@@ -4,6 +4,7 @@
 #include "ui/MainForm.h"
 #include "UiTestHelpers.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace pasdeps::testing {
@@ -46,6 +48,12 @@ protected:
         services.showMessageBox = [this](QWidget* owner, const MessageBoxContent& content) {
             boxOwners_.push_back(owner);
             boxes_.push_back(content);
+        };
+        services.pickSaveFile = [this](QWidget*, const QString& caption, const QStringList& filters,
+                                       const QStringList&) {
+            saveCaptions_.push_back(caption);
+            saveFilters_ = filters;
+            return saveAnswer_;
         };
         services.pickFolder = [this](QWidget*, const QString& prompt, const QString& start) {
             prompts_.push_back(prompt);
@@ -84,7 +92,24 @@ protected:
     std::vector<QString> prompts_;
     std::vector<QString> pickerStarts_;
     std::optional<QString> pickerAnswer_;
+    std::vector<QString> saveCaptions_;
+    QStringList saveFilters_;
+    std::optional<SaveFileChoice> saveAnswer_;
 };
+
+// Everything the command line writes to standard output for these arguments.
+std::string CommandLineOutput(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + PASDEPS_CLI + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char chunk[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, read);
+    ::pclose(pipe);
+    return output;
+}
 
 // Units whose order in the tree is the listing order of the file system: the
 // expected trees are compared unit by unit, sorted.
@@ -186,6 +211,38 @@ TEST_F(MainFormTest, AnalyseShowsTheTreeWithTheMutualUnitsOpen) {
         ASSERT_EQ(model.ChildCount(unit), 4u);
         EXPECT_FALSE(form.TreeView1->IsExpanded(model.Child(unit, 2)));
     }
+}
+
+TEST_F(MainFormTest, ASuccessfulAnalysisSharesItsGraphOnceTheTreeIsFilled) {
+    TempFolder folder, bad;
+    WriteMutualFixture(folder);
+    bad.MakeFolder("x.pas");
+    TForm1& form = Start();
+    EXPECT_EQ(form.CurrentGraph(), nullptr);
+    std::vector<std::size_t> unitsInTreeAtSignal;
+    std::vector<std::shared_ptr<const UnitGraphAnalysis>> graphs;
+    QObject::connect(&form, &TForm1::GraphChanged, [&](auto graph) {
+        unitsInTreeAtSignal.push_back(form.TreeView1->Model().ChildCount(ResultTreeModel::kRoot));
+        graphs.push_back(graph);
+    });
+
+    Analyse(folder.Str());
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(unitsInTreeAtSignal[0], 3u) << "emitted after the tree is filled";
+    ASSERT_NE(graphs[0], nullptr);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
+    std::set<std::string> modules;
+    for (NodeId node = 0; node < graphs[0]->graph.moduleCount; ++node)
+        modules.insert(graphs[0]->graph.nodes[node].name);
+    EXPECT_EQ(modules, (std::set<std::string>{"A", "B", "C"}));
+
+    Analyse(bad.Str());  // an error keeps the tree and the graph
+    form.DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+    form.BitBtn1->click();
+    form.StopAnalysis();
+    WaitForAnalysis();
+    EXPECT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(form.CurrentGraph(), graphs[0]);
 }
 
 TEST_F(MainFormTest, AnalyseWithARelativeFolderUsesTheCurrentFolder) {
@@ -330,6 +387,85 @@ TEST_F(MainFormTest, AFolderRemovedDuringTheAnalysisGivesAWholeResultOrKeepsTheT
     EXPECT_EQ(Tree(), kMutualTree) << "the window goes on";
 }
 
+TEST_F(MainFormTest, CtrlFOpensTheFindBarUnderTheTreeAndF3Steps) {
+    TempFolder folder;
+    WriteMutualFixture(folder);
+    folder.Write("Ab.pas", "unit Ab;\n");
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Analyse(folder.Str());
+    const std::string treeBefore = Tree();
+    EXPECT_FALSE(form.FindBar1->isVisible());
+    form.TreeView1->setFocus();
+
+    QTest::keyClick(form.TreeView1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form.FindBar1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.FindBar1->Edit());
+    QApplication::processEvents();
+    EXPECT_LT(form.TreeView1->mapTo(&form, QPoint(0, form.TreeView1->height())).y(),
+              form.FindBar1->mapTo(&form, QPoint(0, 0)).y())
+        << "the bar lies under the tree";
+
+    QTest::keyClicks(form.FindBar1->Edit(), "a");  // A and Ab
+    EXPECT_EQ(form.FindBar1->MatchCount(), 2u);
+    const QString first = form.TreeView1->currentIndex().data().toString();
+    QTest::keyClick(form.TreeView1, Qt::Key_F3);
+    const QString second = form.TreeView1->currentIndex().data().toString();
+    EXPECT_NE(second, first);
+    EXPECT_EQ((std::set<QString>{first, second}), (std::set<QString>{"A", "Ab"}));
+    QTest::keyClick(form.TreeView1, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(form.TreeView1->currentIndex().data().toString(), first);
+    EXPECT_EQ(Tree(), treeBefore);
+}
+
+// A drag carrying these local paths, entered and dropped onto the window;
+// whether the window took it.
+bool DropPaths(TForm1& form, const std::vector<fs::path>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    const QPoint at = form.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFormTest, AFolderDroppedOntoTheWindowIsAnalysed) {
+    TempFolder folder, other;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "A.pas"})) << "a file";
+    EXPECT_FALSE(DropPaths(form, {folder.Path(), other.Path()})) << "two folders";
+    EXPECT_FALSE(DropPaths(form, {folder.Path() / "gone"})) << "no such folder";
+    EXPECT_FALSE(form.AnalysisRunning());
+    EXPECT_EQ(form.DirectoryEdit->text(), "");
+
+    ASSERT_TRUE(DropPaths(form, {folder.Path()}));
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromStdString(folder.Str()));
+    EXPECT_EQ(changes_.back(), folder.Str()) << "remembered like a typed folder";
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), kMutualTree);
+}
+
+TEST_F(MainFormTest, OpenFolderKeepsBytesThatAreNotUtf8) {
+    TempFolder parent;
+    const std::string folder = parent.Str() + "/\xCF\xE0\xEF\xEA\xE0";  // Windows-1251
+    fs::create_directory(folder);
+    std::ofstream(folder + "/U.pas") << "unit U;\n";
+    TForm1& form = Start();
+    form.OpenFolder(folder);
+    EXPECT_EQ(form.DirectoryEdit->text(), QString::fromLatin1(folder.c_str()));
+    WaitForAnalysis();
+    EXPECT_EQ(Tree(), "U\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
+    Exit();
+    EXPECT_EQ(ReadFileBytes(settingsFile_), "[Dirs]\r\nLastDir=" + folder + "\r\n");
+}
+
 TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
     TempFolder folder, other;
     WriteMutualFixture(folder);
@@ -351,6 +487,73 @@ TEST_F(MainFormTest, SelectUnitInTreeFindsTheUnitByItsFile) {
     EXPECT_FALSE(form.SelectUnitInTree((folder.Path() / "A.pas").string()))
         << "the paths are those of the last analysis";
     EXPECT_TRUE(form.SelectUnitInTree((other.Path() / "D.pas").string()));
+}
+
+struct ExportCase {
+    std::string name;
+    int filter;                            // as offered by the dialog
+    std::vector<std::string> commandLine;  // before the folder
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
+class MainFormExport : public MainFormTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(MainFormExport, WritesWhatTheCommandLineWrites) {
+    const ExportCase& c = GetParam();
+    TempFolder target;
+    const fs::path file = target.Path() / "export";
+    saveAnswer_ = SaveFileChoice{QString::fromStdString(file.string()), c.filter};
+    TForm1& form = Start();
+    Analyse(PASDEPS_EXAMPLES);
+    form.ExportAction->trigger();
+    ASSERT_EQ(saveCaptions_, std::vector<QString>{QStringLiteral("Экспорт")});
+    EXPECT_TRUE(boxes_.empty());
+    std::vector<std::string> arguments = c.commandLine;
+    arguments.push_back(PASDEPS_EXAMPLES);
+    const std::string expected = CommandLineOutput(arguments);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainFormExport,
+    ::testing::Values(ExportCase{"Dot", 0, {"graph", "--format", "dot"}},
+                      ExportCase{"GraphMl", 1, {"graph", "--format", "graphml"}},
+                      ExportCase{"Json", 2, {"graph", "--format", "json"}},
+                      ExportCase{"TreeText", 3, {}}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
+
+TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
+    TempFolder folder, target;
+    WriteMutualFixture(folder);
+    TForm1& form = Start();
+    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{form.ExportAction, form.N2}));
+    EXPECT_EQ(form.ExportAction->text(), QStringLiteral("Экспорт…"));
+    EXPECT_FALSE(form.ExportAction->isEnabled());
+    form.ExportActionExecute();
+    EXPECT_TRUE(saveCaptions_.empty()) << "nothing to export yet";
+
+    Analyse(folder.Str());
+    ASSERT_TRUE(form.ExportAction->isEnabled());
+    EXPECT_EQ(saveFilters_.size(), 0);
+    form.ExportAction->trigger();  // cancelled
+    EXPECT_EQ(saveFilters_, (QStringList{QStringLiteral("Граф, DOT (*.dot *.gv)"),
+                                         QStringLiteral("Граф, GraphML (*.graphml)"),
+                                         QStringLiteral("Граф, JSON (*.json)"),
+                                         QStringLiteral("Дерево, текст (*.txt)")}));
+    EXPECT_TRUE(fs::is_empty(target.Path()));
+
+    // A file that cannot be written: one error box, nothing else changes.
+    target.MakeFolder("taken");
+    saveAnswer_ = SaveFileChoice{QString::fromStdString((target.Path() / "taken").string()), 3};
+    form.ExportAction->trigger();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Не удалось записать файл \"") +
+                                          saveAnswer_->path + "\". "))
+        << boxes_[0].text.toStdString();
+    EXPECT_TRUE(fs::is_directory(target.Path() / "taken"));
+    EXPECT_EQ(Tree(), kMutualTree);
 }
 
 struct BrowseCase {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,16 +47,20 @@ protected:
         std::string errorOutput;
     };
 
-    Outcome RunAndClose() {
+    Outcome RunAndClose(const std::vector<std::string>& arguments = {}) {
         const fs::path errors = folder_.Path() / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string path = program_.string();
-        char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+        const int spawned =
+            posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << path;
@@ -94,6 +99,26 @@ TEST_F(WindowProgramRun, ARememberedFolderIsShownAndNotWrittenBack) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
     EXPECT_EQ(fs::last_write_time(settings_), old);
     EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=/elsewhere\r\n");
+}
+
+TEST_F(WindowProgramRun, AFolderArgumentIsShownAndAnalysed) {
+    TempFolder units;
+    for (int i = 0; i < 50; ++i)
+        units.Write("U" + std::to_string(i) + ".pas", "unit U" + std::to_string(i) + ";\n");
+    const Outcome outcome = RunAndClose({units.Str()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=" + units.Str() + "\r\n");
+    // Closed at once, during or after the analysis: nothing of it outlives the window.
+    EXPECT_EQ(outcome.errorOutput.find("Unexpected Memory Leak"), std::string::npos)
+        << outcome.errorOutput;
+}
+
+TEST_F(WindowProgramRun, MoreThanOneArgumentIsAUsageErrorAndTheWindowStillOpens) {
+    const Outcome outcome = RunAndClose({"a", "b"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.errorOutput.find("usage: pasdeps [FOLDER]"), std::string::npos)
+        << outcome.errorOutput;
+    EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=\r\n");
 }
 
 }  // namespace

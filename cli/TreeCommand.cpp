@@ -1,0 +1,43 @@
+#include "analysis/AnalysisManager.h"
+#include "analysis/CrossReferences.h"
+#include "cli/Commands.h"
+#include "cli/JsonReport.h"
+#include "cli/TreeReport.h"
+#include "platform/Errors.h"
+
+namespace pasdeps::cli {
+
+int RunTree(const Options& options, RunResults& results) {
+    TStringList unlisted;
+    try {
+        TAnalysisManager analyser;
+        analyser.ReaderThreads = options.jobs;
+        results.modules = analyser.AnalyzeDirectory(options.folder, &results.paths);
+        unlisted = std::move(analyser.UnlistedFolders);
+        BuildUsedByGroups(results.modules.get());
+        BuildBidirectionGroups(results.modules.get());
+    } catch (const EPlatformError& error) {
+        PrintError(error.what());
+        return kExitAnalysisFailed;
+    }
+    if (results.modules == nullptr) {  // the folder went away since it was tested
+        PrintError("'" + options.folder + "' does not exist");
+        return kExitUsage;
+    }
+
+    OutputBuffer out(stdout);
+    if (options.format == Format::Json) {
+        WriteJsonReport(options.folder, *results.modules, results.paths, out);
+    } else {
+        WriteTreeReport(*results.modules, out);
+    }
+    if (!out.Flush()) {
+        PrintError("cannot write the report to standard output");
+        return kExitAnalysisFailed;
+    }
+    for (const std::string& message : unlisted) PrintError("warning: " + message);
+    if (results.modules->Count() == 0) PrintError("no .pas files below '" + options.folder + "'");
+    return unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
+}
+
+}  // namespace pasdeps::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "cli/OutputBuffer.h"
+
+namespace pasdeps::cli {
+
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
+// Length of the valid UTF-8 sequence of two or more bytes starting at `i`, or
+// 0 if there is none (ASCII, overlong forms, surrogates and values above
+// U+10FFFF are not such sequences).
+std::size_t ValidMultibyteLength(std::string_view bytes, std::size_t i);
+
+// Writes byte strings (names, paths) into formats that must be valid UTF-8:
+// each ASCII byte goes through `writeAscii(c, out)`, which escapes what the
+// format needs; a valid multibyte sequence passes unchanged; every other byte
+// (a Windows-1251 name, say) becomes U+FFFD.
+template <typename AsciiWriter>
+void AppendAsValidUtf8(std::string_view bytes, OutputBuffer& out, AsciiWriter writeAscii) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            writeAscii(c, out);
+            ++i;
+        } else if (const std::size_t length = ValidMultibyteLength(bytes, i); length > 0) {
+            out.Append(bytes.substr(i, length));
+            i += length;
+        } else {
+            out.Append(kReplacementCharacter);
+            ++i;
+        }
+    }
+}
+
+}  // namespace pasdeps::cli

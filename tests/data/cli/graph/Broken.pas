@@ -1,0 +1,10 @@
+unit Broken;
+
+interface
+
+uses Classes,
+  ;
+
+implementation
+
+end.

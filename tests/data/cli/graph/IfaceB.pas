@@ -1,0 +1,11 @@
+unit IfaceB;
+
+interface
+
+uses
+  SysUtils,
+  ifacea; // case does not matter
+
+implementation
+
+end.

@@ -1,0 +1,9 @@
+unit Lonely;
+
+interface
+
+uses Classes;
+
+implementation
+
+end.

@@ -1,0 +1,9 @@
+unit Selfish;
+
+interface
+
+implementation
+
+uses Selfish;
+
+end.

@@ -1,0 +1,9 @@
+unit System.Helpers;
+
+interface
+
+uses SysUtils {$IFDEF UNIX}, BaseUnix{$ENDIF};
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Twin;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,9 @@
+unit ImplA;
+
+interface
+
+uses ImplB;
+
+implementation
+
+end.
