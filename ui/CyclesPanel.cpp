@@ -20,9 +20,8 @@ QTreeWidget* MakeTree(QWidget* parent, const char* first, const char* second) {
     tree->setColumnCount(2);
     tree->setHeaderLabels({Tr(first), Tr(second)});
     tree->setUniformRowHeights(true);
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The names first: the mark beside them may be cut, they may not.
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return tree;
 }
 
@@ -78,6 +77,7 @@ void CyclesPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
             } else {
                 row->setText(1, Tr(kAnyCycleText));
             }
+            row->setToolTip(1, row->text(1));
             for (const NodeId step : cycle.path) {
                 auto* stepRow = new QTreeWidgetItem(row);  // owned by its component's row
                 stepRow->setText(0, DisplayText(graph.nodes[step].name));
