@@ -52,6 +52,17 @@ CyclesPanel::CyclesPanel(QWidget* parent)
 
 void CyclesPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
     analysis_ = std::move(analysis);
+    stale_ = true;
+    if (isVisible()) Fill();
+}
+
+void CyclesPanel::showEvent(QShowEvent* event) {
+    QTabWidget::showEvent(event);
+    if (stale_) Fill();
+}
+
+void CyclesPanel::Fill() {
+    stale_ = false;
     cycles_->clear();
     unused_->clear();
     external_->clear();

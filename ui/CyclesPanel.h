@@ -27,7 +27,8 @@ inline constexpr const char* kShortestCycleTip = "Кратчайший цикл"
 // alone (the compiler rejects them) first and marked red, each opening to one
 // shortest cycle. "Не используются": units no other module names.
 // "Внешние": names defined by no module, each opening to its users.
-// Double-clicking a module reports its file.
+// Double-clicking a module reports its file. A panel that is not visible
+// fills its lists only once it is shown.
 class CyclesPanel final : public QTabWidget {
     Q_OBJECT
 public:
@@ -46,10 +47,15 @@ public:
 signals:
     void UnitChosen(const std::string& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void Fill();
     void ChooseNode(const QVariant& node);
 
     std::shared_ptr<const UnitGraphAnalysis> analysis_;
+    bool stale_ = false;   // the lists do not show analysis_ yet
     QTreeWidget* cycles_;  // these three are owned by the panel, as its pages
     QListWidget* unused_;
     QTreeWidget* external_;

@@ -44,6 +44,9 @@ std::vector<RowLook> CycleRows(const QTreeWidget& tree) {
 TEST(CyclesPanel, ListsInterfaceCyclesFirstAndMarkedThenUnusedAndExternal) {
     CyclesPanel panel;
     panel.SetGraph(MakeAnalysis(CyclesSpec()));
+    // Hidden, it leaves the work for later.
+    EXPECT_EQ(panel.Cycles()->topLevelItemCount(), 0);
+    panel.show();
     const QString a = "A", b = DisplayText(kB), c = "C", d = "D";
     const QString interfaceText = QString::fromUtf8(kInterfaceCycleText);
     const QString anyText = QString::fromUtf8(kAnyCycleText);
@@ -87,6 +90,7 @@ TEST(CyclesPanel, ListsInterfaceCyclesFirstAndMarkedThenUnusedAndExternal) {
 
 TEST(CyclesPanel, DoubleClickOnAModuleReportsItsFileAndOnOtherRowsNothing) {
     CyclesPanel panel;
+    panel.show();
     panel.SetGraph(MakeAnalysis(CyclesSpec()));
     QSignalSpy chosen(&panel, &CyclesPanel::UnitChosen);
     const auto last = [&] { return chosen.takeLast().at(0).value<std::string>(); };

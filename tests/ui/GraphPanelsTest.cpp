@@ -135,7 +135,7 @@ void WriteCycleFixture(const TempFolder& folder) {
 TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
     const TempFolder folder;
     WriteCycleFixture(folder);
-    Start();
+    Start().Panels->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
     QTreeWidget* cycles = form_->Panels->Cycles()->Cycles();
     ASSERT_GE(cycles->topLevelItemCount(), 1);
