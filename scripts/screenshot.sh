@@ -12,6 +12,6 @@ cmake --build "$build" -j"$(nproc)" --target pasdeps-screenshot >/dev/null
 mkdir -p "$root/docs"
 # From the repository's top, so that the edit shows the short relative folder.
 cd "$root"
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
   "$build/ui/pasdeps-screenshot" examples docs/screenshot.png
 echo "screenshot: wrote $root/docs/screenshot.png"

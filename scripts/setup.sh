@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   fonts-dejavu-core
   xvfb xauth
-  graphviz libgraphviz-dev libxml2-utils
+  graphviz libgraphviz-dev libxml2-utils qt6-svg-dev
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
   packages+=(ripgrep fpc-source time clang libclang-rt-dev)

@@ -74,9 +74,13 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
 
     setAcceptDrops(true);
     errors_.Run(this, [this] { FormCreate(); });
+    errors_.Run(this, [this] { SetUpGraphPanels(); });
 }
 
 TForm1::~TForm1() {
+    // The tree's selection may still change while the window's children go,
+    // when the unit paths are gone already.
+    if (Panels != nullptr) disconnect(TreeView1->selectionModel(), nullptr, Panels, nullptr);
     errors_.Run(this, [this] { FormDestroy(); });
 }
 
@@ -315,6 +319,21 @@ void TForm1::ExportActionExecute() {
         !file.commit())
         throw EPlatformError(
             StoredText(QString::fromUtf8(kExportFailedText).arg(choice->path, file.errorString())));
+}
+
+void TForm1::SetUpGraphPanels() {
+    Panels = new GraphPanels(this, MainMenu1);
+    connect(this, &TForm1::GraphChanged, Panels, &GraphPanels::SetGraph);
+    connect(Panels, &GraphPanels::UnitChosen, this,
+            [this](const std::string& path) { SelectUnitInTree(path); });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, Panels,
+            [this](const QModelIndex& current) { Panels->ShowUnit(UnitPathAt(current)); });
+}
+
+std::string TForm1::UnitPathAt(QModelIndex node) const {
+    while (node.isValid() && node.parent().isValid()) node = node.parent();
+    if (!node.isValid() || static_cast<std::size_t>(node.row()) >= unitPaths_.size()) return {};
+    return unitPaths_[static_cast<std::size_t>(node.row())];
 }
 
 void TForm1::ForgetDoneRuns() {

@@ -8,6 +8,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/FindBar.h"
 #include "ui/FolderPicker.h"
+#include "ui/GraphPanels.h"
 #include "ui/ResultTreeView.h"
 #include "ui/SaveFilePicker.h"
 #include "ui/WindowAnalysis.h"
@@ -124,6 +125,8 @@ public:
     QAction* FindAction = nullptr;
     QAction* FindNextAction = nullptr;
     QAction* FindPreviousAction = nullptr;
+    // The panels "Циклы" and "Граф" with the menu "Вид"; a child of the window.
+    GraphPanels* Panels = nullptr;
 
 protected:
     // A single folder dragged onto the window is taken as by OpenFolder.
@@ -137,6 +140,10 @@ private:
     void PlaceOnDesktop(QSize clientSize);
     void SetUpAnalysisControls();
     void SetUpFindBar();
+    // After FormCreate, since the panels read what the settings remember.
+    void SetUpGraphPanels();
+    // The file of the unit whose subtree holds `node`; empty for none.
+    std::string UnitPathAt(QModelIndex node) const;
     void ShowRunning(bool running);
     void ShowProgress();
     // On the window's thread once the running analysis has ended.

@@ -1,16 +1,46 @@
 // pasdeps-screenshot FOLDER OUTPUT.png: shows the window as the program does,
-// analyses FOLDER as the analyse button would, and saves a picture of the
-// window. Used by scripts/screenshot.sh under a virtual X display.
+// analyses FOLDER as the analyse button would, shows both graph panels with
+// the unit "Document" selected (when FOLDER has one), and saves a picture of
+// the window. Used by scripts/screenshot.sh under a virtual X display.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "ui/ApplicationSetup.h"
+#include "ui/CyclesPanel.h"
+#include "ui/GraphPanel.h"
 #include "ui/MainForm.h"
 
-#include <QApplication>
-#include <QPixmap>
-#include <QTest>
+namespace {
 
-#include <cstdio>
+// Both panels shown (whatever an earlier run left in the settings), the
+// first cycle opened, and the picture around "Document" two steps deep.
+void ShowPanels(pasdeps::TForm1& form) {
+    for (QAction* entry : form.Panels->ViewMenu()->actions())
+        if (!entry->isChecked()) entry->trigger();
+    form.resize(form.width(), 600);
+    QTreeWidget* cycles = form.Panels->Cycles()->Cycles();
+    if (cycles->topLevelItemCount() > 0) cycles->expandItem(cycles->topLevelItem(0));
+    pasdeps::GraphPanel* graph = form.Panels->Graph();
+    graph->SetDepth(2);
+    const auto analysis = form.CurrentGraph();
+    if (!analysis) return;
+    for (const pasdeps::GraphNode& node : analysis->graph.nodes) {
+        if (node.name != "Document") continue;
+        QSignalSpy shown(graph, &pasdeps::GraphPanel::LayoutShown);
+        if (form.SelectUnitInTree(node.path)) shown.wait(10'000);
+        return;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -40,6 +70,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
         form.DirectoryEdit->setCursorPosition(0);
+        ShowPanels(form);
         QApplication::processEvents();
         if (status == 0 && !form.grab().save(QString::fromLocal8Bit(argv[2]))) {
             std::fprintf(stderr, "pasdeps-screenshot: cannot write %s\n", argv[2]);

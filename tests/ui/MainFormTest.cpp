@@ -646,7 +646,8 @@ TEST_F(MainFormTest, LayoutAtStartAndAfterAResize) {
     EXPECT_EQ(form.BitBtn2->text(), "...");
     EXPECT_EQ(form.N1->title(), QStringLiteral("Файл"));
     EXPECT_EQ(form.N2->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(form.MainMenu1->actions(), QList<QAction*>{form.N1->menuAction()});
+    // "Файл" comes first; the menus after it are the panels' ("Вид").
+    EXPECT_EQ(form.MainMenu1->actions().front(), form.N1->menuAction());
     EXPECT_EQ(QApplication::focusWidget(), form.DirectoryEdit);
 
     const std::vector<GeometryCase> controls = {

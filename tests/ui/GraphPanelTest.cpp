@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "GraphTestHelpers.h"
+#include "support/TempFolder.h"
+#include "ui/GraphPanel.h"
+
+namespace pasdeps::testing {
+namespace {
+
+// A uses B and C (C in its implementation), B uses A back, D uses C.
+GraphSpec ChainSpec() {
+    return {
+        {"A", "B", "C", "D"}, {}, {Uses(0, 1), UsesInImplementation(0, 2), Uses(1, 0), Uses(3, 2)}};
+}
+
+// One unit used by `leaves` others.
+GraphSpec StarSpec(int leaves) {
+    GraphSpec spec;
+    spec.modules.push_back("Centre");
+    for (int i = 1; i <= leaves; ++i) {
+        spec.modules.push_back("Leaf" + std::to_string(i));
+        spec.edges.push_back(Uses(static_cast<NodeId>(i), 0));
+    }
+    return spec;
+}
+
+class GraphPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panel_.resize(600, 500);
+        panel_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_));
+    }
+
+    // Shows the unit and waits until its picture is there.
+    void ShowAndWait(const std::string& path) {
+        QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
+        panel_.ShowUnit(path);
+        ASSERT_TRUE(shown.wait(30'000));
+    }
+
+    std::vector<QString> Labels() const {
+        std::vector<QString> labels;
+        for (const PictureNode& node : panel_.Picture().nodes) labels.push_back(node.label);
+        return labels;
+    }
+
+    std::size_t Items(GraphView::GraphItemKind kind) const {
+        std::size_t count = 0;
+        for (const QGraphicsItem* item : panel_.View()->scene()->items())
+            count += item->data(GraphView::kItemKindKey).toInt() == kind ? 1 : 0;
+        return count;
+    }
+
+    GraphPanel panel_;
+};
+
+TEST_F(GraphPanelTest, DrawsTheNeighbourhoodOfTheChosenUnitToTheChosenDepth) {
+    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    EXPECT_EQ(panel_.StatusText(), QString::fromUtf8(kChooseUnitText));
+
+    ShowAndWait("/src/B.pas");
+    // B, then A (its neighbour); C lies two steps away.
+    EXPECT_EQ(Labels(), (std::vector<QString>{"B", "A"}));
+    EXPECT_EQ(Items(GraphView::NodeItem), 2u);
+    EXPECT_EQ(Items(GraphView::EdgeItem), 2u);
+    for (const PictureEdge& edge : panel_.Picture().edges) EXPECT_TRUE(edge.inCycle);
+    EXPECT_EQ(panel_.StatusText(), "Модулей: 2, связей: 2.");
+
+    QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
+    panel_.SetDepth(3);
+    ASSERT_TRUE(shown.wait(30'000));
+    EXPECT_EQ(Labels().size(), 4u);
+    std::size_t dashed = 0, red = 0;
+    for (const PictureEdge& edge : panel_.Picture().edges) {
+        dashed += edge.implementation ? 1 : 0;
+        red += edge.inCycle ? 1 : 0;
+    }
+    EXPECT_EQ(dashed, 1u);
+    EXPECT_EQ(red, 2u);
+    EXPECT_EQ(Items(GraphView::EdgeItem), 4u);
+}
+
+TEST_F(GraphPanelTest, SaysWhyNothingIsDrawn) {
+    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    ShowAndWait("/src/A.pas");
+    panel_.ShowUnit("/src/Unknown.pas");
+    EXPECT_EQ(panel_.StatusText(), QString::fromUtf8(kNotInGraphText));
+    EXPECT_TRUE(panel_.View()->IsEmpty());
+    panel_.ShowUnit("");
+    EXPECT_EQ(panel_.StatusText(), QString::fromUtf8(kChooseUnitText));
+}
+
+TEST_F(GraphPanelTest, CapsAHugeNeighbourhoodAndSaysHowMuchIsLeftOut) {
+    panel_.SetGraph(MakeAnalysis(StarSpec(5000)));
+    ShowAndWait("/src/Centre.pas");
+    EXPECT_EQ(panel_.Picture().nodes.size(), kMaxPictureNodes);
+    EXPECT_EQ(panel_.Picture().omittedNodes, 5001 - kMaxPictureNodes);
+    EXPECT_EQ(Items(GraphView::NodeItem), kMaxPictureNodes);
+    EXPECT_EQ(Items(GraphView::EdgeItem), kMaxPictureNodes - 1);
+    EXPECT_EQ(panel_.StatusText(), "Модулей: 200, связей: 199. Не показано модулей: 4801.");
+}
+
+TEST_F(GraphPanelTest, ShowsOnlyTheLatestOfQuickChoices) {
+    panel_.SetGraph(MakeAnalysis(StarSpec(300)));
+    QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
+    panel_.ShowUnit("/src/Centre.pas");
+    panel_.ShowUnit("/src/Leaf7.pas");
+    ASSERT_TRUE(shown.wait(30'000));
+    QTest::qWait(300);  // room for a late answer to the first choice
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(Labels(), (std::vector<QString>{"Leaf7", "Centre"}));
+}
+
+TEST_F(GraphPanelTest, ClickOnABoxChoosesItsUnit) {
+    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    ShowAndWait("/src/B.pas");
+    QSignalSpy chosen(&panel_, &GraphPanel::UnitChosen);
+    emit panel_.View()->NodeClicked(1);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<std::string>(), "/src/A.pas");
+}
+
+TEST_F(GraphPanelTest, SavesThroughTheChosenFileAndReportsAFailure) {
+    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    ShowAndWait("/src/A.pas");
+    const TempFolder folder;
+    QString target = QString::fromStdString((folder.Path() / "a.png").string());
+    std::vector<QString> errors;
+    panel_.SetChooseFile([&](QWidget*) { return target; });
+    panel_.SetReportError([&](QWidget*, const QString& message) { errors.push_back(message); });
+
+    panel_.SaveAs();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(QImage(target).isNull());
+
+    target = QString::fromStdString((folder.Path() / "missing" / "a.svg").string());
+    panel_.SaveAs();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(target));
+}
+
+TEST(GraphPanelEnd, GoesWhileALayoutRuns) {
+    auto panel = std::make_unique<GraphPanel>();
+    panel->show();
+    panel->SetGraph(MakeAnalysis(StarSpec(5000)));
+    panel->ShowUnit("/src/Centre.pas");
+    panel.reset();
+    QTest::qWait(200);  // an answer posted before the end must not arrive anywhere
+}
+
+}  // namespace
+}  // namespace pasdeps::testing

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "GraphTestHelpers.h"
+#include "platform/FileRoutines.h"
+#include "settings/SimpleSettingsManager.h"
+#include "support/TempFolder.h"
+#include "ui/CyclesPanel.h"
+#include "ui/GraphPanel.h"
+#include "ui/GraphPanels.h"
+#include "ui/LeakReport.h"
+#include "ui/MainForm.h"
+
+namespace pasdeps::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window with its panels, against the real settings file beside this
+// test's executable.
+class GraphPanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseSettingsManager();
+        fs::remove(settingsFile_);
+        ReportMemoryLeaksOnShutdown = false;
+    }
+
+    void TearDown() override {
+        Exit();
+        fs::remove(settingsFile_);
+        EXPECT_FALSE(LeakReportText(CurrentLiveCounts()).has_value());
+    }
+
+    TForm1& Start() {
+        TFormServices services;
+        services.applicationTitle = "Pasdeps";
+        services.showMessageBox = [this](QWidget*, const MessageBoxContent& content) {
+            boxes_.push_back(content.text);
+        };
+        form_ = std::make_unique<TForm1>(std::move(services));
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        return *form_;
+    }
+
+    // Ends the run as the program does: window, then settings manager.
+    void Exit() {
+        form_.reset();
+        ReleaseSettingsManager();
+    }
+
+    void Analyse(const TempFolder& folder) {
+        form_->DirectoryEdit->setText(QString::fromStdString(folder.Str()));
+        form_->BitBtn1->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->AnalysisRunning(); }, 30'000));
+        graph_ = form_->CurrentGraph();
+        ASSERT_TRUE(graph_);
+    }
+
+    std::string PathOf(const std::string& unit) const {
+        for (const GraphNode& node : graph_->graph.nodes)
+            if (node.name == unit) return node.path;
+        return {};
+    }
+
+    QString CurrentTreeText() const {
+        const QModelIndex current = form_->TreeView1->currentIndex();
+        return current.parent().isValid() ? QStringLiteral("(not a unit)")
+                                          : current.data().toString();
+    }
+
+    std::string SettingsText() const { return ReadFileBytes(settingsFile_); }
+
+    const fs::path settingsFile_ = fs::path(ExtractFileDir(ExecutablePath())) / "Settings.ini";
+    std::unique_ptr<TForm1> form_;
+    std::vector<QString> boxes_;
+    std::shared_ptr<const UnitGraphAnalysis> graph_;
+};
+
+QStringList Titles(const QList<QAction*>& actions) {
+    QStringList titles;
+    for (const QAction* action : actions) titles.push_back(action->text());
+    return titles;
+}
+
+TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
+    TForm1& form = Start();
+    EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
+    EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
+    const QList<QAction*> entries = form.Panels->ViewMenu()->actions();
+    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф"}));
+    for (const QAction* entry : entries) {
+        EXPECT_TRUE(entry->isCheckable());
+        EXPECT_FALSE(entry->isChecked());
+    }
+    EXPECT_FALSE(form.Panels->CyclesDock()->isVisible());
+    EXPECT_FALSE(form.Panels->GraphDock()->isVisible());
+    // Untouched panels leave the settings file as it always was.
+    Exit();
+    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n");
+}
+
+TEST_F(GraphPanelsTest, ThePanelsShownAreRememberedInTheirOwnSection) {
+    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(form_->Panels->CyclesDock()->isVisible());
+    Exit();
+    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=1\r\n");
+
+    TForm1& again = Start();
+    EXPECT_TRUE(again.Panels->CyclesDock()->isVisible());
+    EXPECT_TRUE(again.Panels->ViewMenu()->actions().at(0)->isChecked());
+    EXPECT_FALSE(again.Panels->GraphDock()->isVisible());
+    again.Panels->ViewMenu()->actions().at(1)->trigger();
+    again.Panels->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_FALSE(again.Panels->CyclesDock()->isVisible());
+    EXPECT_TRUE(again.Panels->GraphDock()->isVisible());
+    Exit();
+    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=0\r\nGraph=1\r\n");
+}
+
+// A and B name each other in their interfaces; C uses A.
+void WriteCycleFixture(const TempFolder& folder) {
+    folder.Write("A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n");
+    folder.Write("B.pas", "unit B;\ninterface\nuses A;\nimplementation\nend.\n");
+    folder.Write("C.pas", "unit C;\ninterface\nuses A;\nimplementation\nend.\n");
+}
+
+TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
+    const TempFolder folder;
+    WriteCycleFixture(folder);
+    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    Analyse(folder);
+    QTreeWidget* cycles = form_->Panels->Cycles()->Cycles();
+    ASSERT_GE(cycles->topLevelItemCount(), 1);
+    const QTreeWidgetItem* interfaceCycle = cycles->topLevelItem(0);
+    ASSERT_EQ(interfaceCycle->childCount(), 3);
+    for (const int step : {1, 0}) {
+        QTreeWidgetItem* member = interfaceCycle->child(step);
+        emit cycles->itemDoubleClicked(member, 0);
+        EXPECT_EQ(CurrentTreeText(), member->text(0));
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
+    const TempFolder folder;
+    WriteCycleFixture(folder);
+    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    Analyse(folder);
+    GraphPanel* graph = form_->Panels->Graph();
+    QSignalSpy shown(graph, &GraphPanel::LayoutShown);
+
+    ASSERT_TRUE(form_->SelectUnitInTree(PathOf("C")));
+    ASSERT_TRUE(shown.wait(30'000));
+    ASSERT_EQ(graph->Picture().nodes.size(), 2u);
+    EXPECT_EQ(graph->Picture().nodes[0].label, "C");
+    EXPECT_EQ(graph->Picture().nodes[1].label, "A");
+
+    // A box of the picture: A becomes the tree's unit and the picture's centre.
+    emit graph->View()->NodeClicked(1);
+    EXPECT_EQ(CurrentTreeText(), "A");
+    ASSERT_TRUE(shown.wait(30'000));
+    EXPECT_EQ(graph->Picture().nodes.size(), 3u);
+    EXPECT_EQ(graph->Picture().nodes[0].label, "A");
+
+    // A node below a unit stands for its unit.
+    const ResultTreeModel& tree = form_->TreeView1->Model();
+    for (int row = 0; row < tree.rowCount(); ++row) {
+        const QModelIndex unit = tree.index(row, 0);
+        if (unit.data().toString() == "C")
+            form_->TreeView1->setCurrentIndex(tree.index(0, 0, unit));
+    }
+    ASSERT_TRUE(shown.wait(30'000));
+    EXPECT_EQ(graph->Picture().nodes[0].label, "C");
+}
+
+TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
+    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    GraphSpec star;
+    star.modules.push_back("Centre");
+    for (NodeId i = 1; i <= 5000; ++i) {
+        star.modules.push_back("Leaf" + std::to_string(i));
+        star.edges.push_back(Uses(i, 0));
+        star.edges.push_back(Uses(i, 1 + i % 5000));
+    }
+    form_->Panels->SetGraph(MakeAnalysis(star));
+    form_->Panels->ShowUnit("/src/Centre.pas");
+    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+    Exit();
+    QTest::qWait(100);
+}
+
+}  // namespace
+}  // namespace pasdeps::testing

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTabWidget>
+#include <memory>
+#include <string>
+
+#include "analysis/UnitGraph.h"
+
+class QListWidget;
+class QTreeWidget;
+
+namespace pasdeps {
+
+inline constexpr const char* kCyclesPanelTitle = "Циклы";
+inline constexpr const char* kCyclesTab = "Циклы (%1)";
+inline constexpr const char* kUnusedTab = "Не используются (%1)";
+inline constexpr const char* kExternalTab = "Внешние (%1)";
+inline constexpr const char* kUnitsColumn = "Модули";
+inline constexpr const char* kKindColumn = "Вид";
+inline constexpr const char* kUsersColumn = "Используют";
+inline constexpr const char* kInterfaceCycleText = "в интерфейсах: не компилируется";
+inline constexpr const char* kAnyCycleText = "все ссылки";
+inline constexpr const char* kShortestCycleTip = "Кратчайший цикл";
+
+// The "Циклы" panel: three lists from one analysis of the unit graph, each on
+// a tab. "Циклы": the strongly connected components, those over interface uses
+// alone (the compiler rejects them) first and marked red, each opening to one
+// shortest cycle. "Не используются": units no other module names.
+// "Внешние": names defined by no module, each opening to its users.
+// Double-clicking a module reports its file. A panel that is not visible
+// fills its lists only once it is shown.
+class CyclesPanel final : public QTabWidget {
+    Q_OBJECT
+public:
+    // Every row that names a module keeps its node in this role (an unsigned
+    // number); rows that name none keep nothing there.
+    static constexpr int kNodeRole = Qt::UserRole + 1;
+
+    explicit CyclesPanel(QWidget* parent = nullptr);
+
+    void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
+
+    QTreeWidget* Cycles() const noexcept { return cycles_; }
+    QListWidget* Unused() const noexcept { return unused_; }
+    QTreeWidget* External() const noexcept { return external_; }
+
+signals:
+    void UnitChosen(const std::string& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Fill();
+    void ChooseNode(const QVariant& node);
+
+    std::shared_ptr<const UnitGraphAnalysis> analysis_;
+    bool stale_ = false;   // the lists do not show analysis_ yet
+    QTreeWidget* cycles_;  // these three are owned by the panel, as its pages
+    QListWidget* unused_;
+    QTreeWidget* external_;
+};
+
+}  // namespace pasdeps
