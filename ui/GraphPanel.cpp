@@ -42,14 +42,7 @@ GraphPanel::GraphPanel(QWidget* parent)
       view_(new GraphView(this)),
       status_(new QLabel(this)),
       chooseFile_(ChooseImageFile),
-      reportError_(ShowSaveError),
-      worker_(std::make_unique<GraphLayoutWorker>([this](GraphLayout layout) {
-          // On the worker thread: hand the layout to the window's thread. The
-          // panel outlives this call, since its destructor ends the worker first.
-          QMetaObject::invokeMethod(
-              this, [this, layout = std::move(layout)] { ReceiveLayout(layout); },
-              Qt::QueuedConnection);
-      })) {
+      reportError_(ShowSaveError) {
     auto* depthLabel = new QLabel(Tr(kDepthLabel), this);
     depth_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     depthLabel->setBuddy(depth_);
@@ -146,6 +139,17 @@ void GraphPanel::RequestLayout() {
     for (const PictureEdge& edge : requested_.edges) request.edges.push_back({edge.from, edge.to});
     request.root = 0;
     SetStatus(Tr(kLayingOutText));
+    // The thread and Graphviz's plugins are loaded at the first picture, so
+    // a window whose graph panel stays hidden never pays for them.
+    if (!worker_) {
+        worker_ = std::make_unique<GraphLayoutWorker>([this](GraphLayout layout) {
+            // On the worker thread: hand the layout to the window's thread. The
+            // panel outlives this call, since its destructor ends the worker first.
+            QMetaObject::invokeMethod(
+                this, [this, layout = std::move(layout)] { ReceiveLayout(layout); },
+                Qt::QueuedConnection);
+        });
+    }
     worker_->Request(std::move(request));
 }
 

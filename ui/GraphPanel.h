@@ -96,8 +96,8 @@ private:
     QLabel* status_;
     ChooseFileFn chooseFile_;
     ReportErrorFn reportError_;
-    // Last, so that it is gone, and its thread ended, before anything it
-    // reports to.
+    // Made at the first picture. Last, so that it is gone, and its thread
+    // ended, before anything it reports to.
     std::unique_ptr<GraphLayoutWorker> worker_;
 };
 
