@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/AsciiCase.h"
@@ -39,6 +40,36 @@ constexpr std::array<ByteClass, 256> MakeClasses() {
 
 constexpr std::array<ByteClass, 256> kClasses = MakeClasses();
 
+// Bytes that end a run of bytes that cannot matter while looking for a keyword:
+// line breaks and what may open a comment or a string.
+constexpr std::array<bool, 256> MakeSkipStops() {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'\n', '\r', '{', '(', '/', '\''}) stops[c] = true;
+    return stops;
+}
+
+constexpr std::array<bool, 256> kSkipStops = MakeSkipStops();
+
+// Comments are long, so their line feeds are counted eight bytes at a time.
+std::size_t CountLineFeeds(const char* begin, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    std::size_t count = 0;
+    const char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // High bit set in each byte of x that is zero, without carries between bytes.
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // One in each byte that was a line feed, summed into the top byte
+        // (a multiply, since not every processor counts bits in one step).
+        count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+    }
+    for (; p < end; ++p) count += static_cast<std::size_t>(*p == '\n');
+    return count;
+}
+
 ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 bool IsIdentifierByte(char c) { return ClassOf(c) == ByteClass::Identifier; }
 
@@ -69,10 +100,16 @@ bool PascalLexer::Ensure(std::size_t count) {
         end_ -= pos_;
         pos_ = 0;
     }
-    const std::size_t wanted = kChunkSize - end_;
-    const std::size_t got = source_->Read(buffer_.get() + end_, wanted);
-    if (got < wanted) sourceEnded_ = true;
-    end_ += got;
+    // A short read is no end (see ByteSource::Read): read on until `count`
+    // bytes are there or a read gives nothing.
+    while (end_ - pos_ < count && end_ < kChunkSize) {
+        const std::size_t got = source_->Read(buffer_.get() + end_, kChunkSize - end_);
+        if (got == 0) {
+            sourceEnded_ = true;
+            break;
+        }
+        end_ += got;
+    }
     return end_ - pos_ >= count;
 }
 
@@ -81,8 +118,15 @@ char PascalLexer::Previous(std::size_t index) const {
 }
 
 void PascalLexer::CountBreaks(std::size_t from, std::size_t to) {
+    const char* const bytes = buffer_.get();
+    if (std::memchr(bytes + from, '\r', to - from) == nullptr) {
+        // A CR just before the span (the previous chunk's end) pairs with an
+        // LF at its start.
+        const bool pairsWithPrevious = from < to && bytes[from] == '\n' && Previous(from) == '\r';
+        line_ += CountLineFeeds(bytes + from, bytes + to) - (pairsWithPrevious ? 1 : 0);
+        return;
+    }
     // CR, LF and CR LF are one break each: an LF right after a CR is not counted.
-    const char* bytes = buffer_.get();
     char previous = Previous(from);
     std::size_t breaks = 0;
     for (std::size_t i = from; i < to; ++i) {
@@ -257,55 +301,60 @@ void PascalLexer::Next(Token& token) {
 }
 
 int PascalLexer::SkipToKeyword(std::initializer_list<std::string_view> lowerKeywords) {
-    std::size_t longest = 0;
-    for (std::string_view keyword : lowerKeywords) longest = std::max(longest, keyword.size());
+    std::array<bool, 256> stops = kSkipStops;
+    for (std::string_view keyword : lowerKeywords) {
+        stops[static_cast<unsigned char>(keyword[0])] = true;
+        stops[static_cast<unsigned char>(keyword[0] - 'a' + 'A')] = true;
+    }
     char head[kHeadSize];
     for (;;) {
         if (!Ensure(1)) return -1;
-        // The common bytes are handled here without leaving the chunk; what
-        // may cross its end goes to the general routines below.
+        // Only a keyword's first letter at the start of a word, a line break,
+        // or what may open a comment or a string can matter, so every other
+        // byte is passed with one look-up. What may cross the chunk's end goes
+        // to the general routines below.
         const char* const bytes = buffer_.get();
         const char* p = bytes + pos_;
         const char* const stop = bytes + end_;
         std::size_t breaks = 0;
-        char previous = Previous(pos_);
         while (p < stop) {
+            while (p < stop && !stops[static_cast<unsigned char>(*p)]) ++p;
+            if (p == stop) break;
             const char c = *p;
-            const ByteClass byteClass = ClassOf(c);
-            if (byteClass == ByteClass::Blank) {
-                breaks += static_cast<std::size_t>(c == '\r' || (c == '\n' && previous != '\r'));
-                previous = c;
+            if (c == '\n' || c == '\r') {
+                breaks += static_cast<std::size_t>(c == '\r' ||
+                                                   (p > bytes ? p[-1] : lastDropped_) != '\r');
                 ++p;
-            } else if (byteClass == ByteClass::Other) {
-                previous = c;
+                continue;
+            }
+            if (ClassOf(c) != ByteClass::Identifier) break;
+            const char before = p > bytes ? p[-1] : lastDropped_;
+            if (IsIdentifierByte(before) || before == '&') {  // inside a word, or escaped
                 ++p;
-            } else if (byteClass == ByteClass::Identifier) {
-                const char* const start = p;
-                while (p < stop && IsIdentifierByte(*p)) ++p;
-                if (p == stop) {
-                    p = start;  // may go on in the next chunk
-                    break;
-                }
-                const std::size_t length = static_cast<std::size_t>(p - start);
-                if (length <= longest) {
-                    int index = 0;
-                    for (std::string_view keyword : lowerKeywords) {
-                        if (EqualsIgnoringAsciiCase(std::string_view(start, length), keyword)) {
-                            pos_ = static_cast<std::size_t>(p - bytes);
-                            line_ += breaks;
-                            return index;
-                        }
-                        ++index;
-                    }
-                }
-                previous = p[-1];
-            } else {
+                continue;
+            }
+            const char* const start = p;
+            while (p < stop && IsIdentifierByte(*p)) ++p;
+            if (p == stop) {
+                p = start;  // may go on in the next chunk
                 break;
             }
+            const std::string_view word(start, static_cast<std::size_t>(p - start));
+            int index = 0;
+            for (std::string_view keyword : lowerKeywords) {
+                if (EqualsIgnoringAsciiCase(word, keyword)) {
+                    pos_ = static_cast<std::size_t>(p - bytes);
+                    line_ += breaks;
+                    return index;
+                }
+                ++index;
+            }
         }
+        const bool chunkDone = p == stop;
         pos_ = static_cast<std::size_t>(p - bytes);
         line_ += breaks;
-        if (PassNonToken()) continue;
+        // A chunk may end inside a word; the next one is looked at the same way.
+        if (chunkDone || PassNonToken()) continue;
         if (!Ensure(1)) return -1;
         switch (ClassOf(buffer_[pos_])) {
             case ByteClass::Identifier: {

@@ -51,7 +51,8 @@ public:
     void Next(Token& token);
 
     // Passes over tokens up to and including the first identifier that is one
-    // of `lowerKeywords`; returns its index, or -1 at the end of the text.
+    // of `lowerKeywords` (lower case, each starting with a letter); returns its
+    // index, or -1 at the end of the text.
     // Much faster than Next(): nothing is copied.
     int SkipToKeyword(std::initializer_list<std::string_view> lowerKeywords);
 

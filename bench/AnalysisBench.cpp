@@ -1,6 +1,7 @@
 // Cost of reading a folder of generated units (scan, reading the clauses,
 // building the model) with a warm cache, without the derivation.
 #include "analysis/AnalysisManager.h"
+#include "analysis/UnitGraph.h"
 #include "bench/CorpusModel.h"
 #include "bench/UnitSourceWriter.h"
 
@@ -65,6 +66,24 @@ void BM_AnalyzeDirectory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnalyzeDirectory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The unit graph's reading of the same folders: the lexer instead of the line
+// rules, and the graph built.
+void BM_AnalyzeUnitGraph(benchmark::State& state) {
+    const std::string folder = folders.For(static_cast<std::size_t>(state.range(0))).string();
+    AnalyzeUnitGraph(folder, {});  // warms the cache
+    for (auto _ : state) {
+        UnitGraphAnalysis analysis = AnalyzeUnitGraph(folder, {});
+        benchmark::DoNotOptimize(analysis.graph.edges.data());
+        if (analysis.graph.moduleCount != static_cast<std::size_t>(state.range(0))) {
+            state.SkipWithError("the graph did not find every generated unit");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_AnalyzeUnitGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pasdeps::bench

@@ -120,9 +120,12 @@ compare() {
 cycles_target=1.2
 compare_cycles() {
   local label=$1 folder=$2 i k
-  local -a wall rss medians
+  local -a wall cpu rss medians
   local -a commands=("pasdeps-cli FOLDER" "pasdeps-cli cycles FOLDER")
-  echo "== $label: cycles against the tree"
+  local sources
+  sources=$(find "$folder" -type f \( -iname '*.pas' -o -iname '*.pp' -o -iname '*.p' \
+    -o -iname '*.lpr' -o -iname '*.dpr' \) | wc -l)
+  echo "== $label: cycles (reads all $sources Pascal sources) against the tree (*.pas only)"
   for ((i = 0; i <= runs; i++)); do  # run 0 is the warm-up
     for ((j = 0; j < 2; j++)); do
       k=$(((i + j) % 2))
@@ -137,6 +140,7 @@ compare_cycles() {
       fi
       [ "$i" -eq 0 ] && continue
       wall[k]+="$MEASURED_MS "
+      cpu[k]+="$MEASURED_CPU_MS "
       rss[k]+="$MEASURED_RSS_KB "
     done
   done
@@ -144,8 +148,8 @@ compare_cycles() {
     # shellcheck disable=SC2086
     medians[k]=$(median ${wall[k]})
     # shellcheck disable=SC2086
-    printf '   %-28s median %9.1f ms  peak memory %7.1f MiB\n' "${commands[k]}" "${medians[k]}" \
-      "$(mib "$(max ${rss[k]})")"
+    printf '   %-28s median %9.1f ms  cpu median %6.0f ms  peak memory %7.1f MiB\n' \
+      "${commands[k]}" "${medians[k]}" "$(median ${cpu[k]})" "$(mib "$(max ${rss[k]})")"
   done
   local ratio verdict
   ratio=$(awk -v c="${medians[1]}" -v t="${medians[0]}" 'BEGIN { printf "%.3f", c / t }')

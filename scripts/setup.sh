@@ -12,7 +12,7 @@ packages=(
   graphviz libgraphviz-dev libxml2-utils
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
-  packages+=(ripgrep fpc-source time)
+  packages+=(ripgrep fpc-source time clang libclang-rt-dev)
 fi
 
 missing=()
@@ -20,10 +20,14 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Everything the installation says goes to standard error, so that
+  # `scripts/run.sh > report.txt` holds the report alone.
+  {
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  } >&2
 fi

@@ -274,7 +274,9 @@ TEST(GraphQueriesTest, RandomGraphsAgreeWithPlainReference) {
         const auto chain = WhyChain(graph, from, to);
         const std::size_t distance = any.Distances(from)[to];
         ASSERT_EQ(chain.has_value(), distance != SIZE_MAX) << "round " << round;
-        if (chain) EXPECT_EQ(chain->size() - 1, distance) << "round " << round;
+        if (chain) {
+            EXPECT_EQ(chain->size() - 1, distance) << "round " << round;
+        }
     }
 }
 

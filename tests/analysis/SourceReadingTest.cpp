@@ -1,9 +1,12 @@
 #include "analysis/AnalysisManager.h"
 
 #include "support/ModelHelpers.h"
+#include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace pasdeps {
 namespace {
@@ -66,6 +69,22 @@ TEST(LoadFromFileTest, LinesSpanningReadChunksStayWhole) {
     EXPECT_EQ(lines[3], "last");
 }
 
+// A read may return less than was asked for long before the end (a pipe,
+// /proc, network file systems); the text ends only where a read gives nothing.
+TEST(LoadFromFileTest, PipeFedInSmallPiecesIsReadToItsEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    TStringList lines;
+    {
+        testing::PiecewiseWriter writer(
+            ends[1], {"unit Piped;\n", "uses A,", " B;\n", "implementation\r", "\nuses C;"}, true);
+        lines.LoadFromFile("/proc/self/fd/" + std::to_string(ends[0]));
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()),
+              (Lines{"unit Piped;", "uses A, B;", "implementation", "uses C;"}));
+}
+
 TEST(LoadFromFileTest, MissingFileRaisesTheFileOpenError) {
     const testing::TempFolder folder;
     const std::string path = folder.Str() + "/none.pas";
@@ -115,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseModuleNamesTest, AbsentListIsIgnored) {
     TAnalysisManager analyser;
-    analyser.ParseModuleNames("A, B", nullptr);  // must not crash
-    SUCCEED();
+    const long modulesBefore = live::Count(live::Kind::Module);
+    EXPECT_NO_THROW(analyser.ParseModuleNames("A, B", nullptr));
+    EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore) << "names made for no list";
 }
 
 // ---- Unit names ----------------------------------------------------------
