@@ -1,11 +1,11 @@
-#include "memory/FixedSizePool.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "memory/FixedSizePool.h"
 
 namespace pasdeps {
 namespace {
@@ -47,7 +47,8 @@ TEST(FixedSizePoolTest, ThreadsCarvingAtOnceGetDistinctBlocks) {
     for (std::size_t t = 0; t < kThreads; ++t) {
         for (void* block : made[t]) {
             distinct.insert(block);
-            ASSERT_EQ(static_cast<unsigned char*>(block)[95], t) << "a block written by two threads";
+            ASSERT_EQ(static_cast<unsigned char*>(block)[95], t)
+                << "a block written by two threads";
         }
     }
     EXPECT_EQ(distinct.size(), kThreads * kBlocks);

@@ -1,9 +1,9 @@
-#include "platform/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "platform/Utf8.h"
 
 namespace pasdeps {
 namespace {
