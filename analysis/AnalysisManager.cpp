@@ -29,9 +29,9 @@ bool HoldsSemicolon(std::string_view line) { return line.find(';') != std::strin
 // A cleaned name as a view: into `text` itself when it holds no ";" (nearly
 // always), else into `scratch`.
 std::string_view CleanedName(std::string_view text, std::string& scratch) {
-    if (text.find(';') == std::string_view::npos) return Trim(text);
+    if (text.find(';') == std::string_view::npos) return TrimControlsAndBlanks(text);
     scratch = StringReplace(text, ";", "");
-    return Trim(scratch);
+    return TrimControlsAndBlanks(scratch);
 }
 
 void AppendName(std::string_view piece, TModuleList& list) {

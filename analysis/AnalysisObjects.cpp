@@ -1,7 +1,7 @@
 #include "analysis/AnalysisObjects.h"
 
-#include "platform/FixedSizePool.h"
-#include "platform/NoDestructor.h"
+#include "memory/FixedSizePool.h"
+#include "memory/NoDestructor.h"
 
 namespace pasdeps {
 

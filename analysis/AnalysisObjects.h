@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SharedText.h"
+#include "memory/SharedText.h"
 #include "platform/LiveObjects.h"
 #include "platform/ObjectList.h"
 

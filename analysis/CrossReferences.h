@@ -4,6 +4,10 @@
 
 namespace pasdeps {
 
+// The texts of a unit's nodes below its name in every tree the program shows:
+// the two clauses, then the groups by their captions.
+inline constexpr std::string_view kInterfaceLabel = "Interface";
+inline constexpr std::string_view kImplementationLabel = "Implimentation";
 inline constexpr std::string_view kUsedByCaption = "Used by";
 inline constexpr std::string_view kBidirectionCaption = "Bidirection";
 

@@ -1,7 +1,7 @@
 #include "analysis/ParallelFor.h"
 
 #include <algorithm>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 namespace pasdeps {
@@ -9,6 +9,8 @@ namespace pasdeps {
 namespace {
 constexpr unsigned kMaxThreads = 8;
 }  // namespace
+
+std::jthread StartThread(std::function<void()> body) { return std::jthread(std::move(body)); }
 
 std::size_t WorkerThreads(int requested) {
     if (requested > 0) return static_cast<std::size_t>(requested);
@@ -28,7 +30,7 @@ void LowestFailure::RethrowIfAny() const {
 }
 
 void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
-                 const std::function<void(std::size_t)>& work) {
+                 const std::function<void(std::size_t)>& work, const ThreadStarter& start) {
     std::atomic<std::size_t> next{0};
     LowestFailure failure;
 
@@ -49,7 +51,13 @@ void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threadCount - 1);
-        for (std::size_t t = 1; t < threadCount; ++t) helpers.emplace_back(run);
+        for (std::size_t t = 1; t < threadCount; ++t) {
+            try {
+                helpers.push_back(start(run));
+            } catch (const std::system_error&) {
+                break;  // the threads there are share the items
+            }
+        }
         run();
     }  // helpers join here
     failure.RethrowIfAny();

@@ -6,8 +6,17 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace pasdeps {
+
+// Starts a thread that runs `body`. Raises std::system_error when the system
+// gives no thread (as std::jthread does); callers then go on with the threads
+// they have, the calling one at least.
+using ThreadStarter = std::function<std::jthread(std::function<void()> body)>;
+
+// The usual starter: a plain std::jthread.
+std::jthread StartThread(std::function<void()> body);
 
 // How many threads to use: `requested` if positive, else one per processor,
 // at most 8.
@@ -38,7 +47,9 @@ private:
 // increasing order. The calls must not depend on each other. An exception
 // from work() is caught; after all threads have stopped, the one thrown for
 // the lowest index is rethrown. Items after a failed one may be skipped.
+// Threads that `start` cannot give are done without.
 void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
-                 const std::function<void(std::size_t)>& work);
+                 const std::function<void(std::size_t)>& work,
+                 const ThreadStarter& start = StartThread);
 
 }  // namespace pasdeps

@@ -1,7 +1,7 @@
 #include "analysis/ParallelReading.h"
 
 #include <atomic>
-#include <thread>
+#include <system_error>
 
 namespace pasdeps {
 
@@ -39,7 +39,8 @@ TStringList PathFeed::TakeAll() {
 }
 
 void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed& feed,
-                            std::size_t threadCount, const ReadPath& readOne) {
+                            std::size_t threadCount, const ReadPath& readOne,
+                            const ThreadStarter& start) {
     std::atomic<std::size_t> next{0};
     LowestFailure failure;
 
@@ -60,21 +61,29 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
         std::vector<std::jthread> readers;
         readers.reserve(threadCount);
         try {
-            for (std::size_t t = 0; t < threadCount; ++t) readers.emplace_back(readFiles, t);
+            for (std::size_t t = 0; t < threadCount; ++t) {
+                try {
+                    readers.push_back(start([&readFiles, t] { readFiles(t); }));
+                } catch (const std::system_error&) {
+                    break;  // no more threads: read on those there are
+                }
+            }
             scan(feed);
         } catch (...) {
             feed.Close();
             throw;  // the readers stop at the end of the feed and join
         }
         feed.Close();
+        if (readers.size() < threadCount) readFiles(readers.size());
     }  // readers join here
     failure.RethrowIfAny();
 }
 
 std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
     const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne) {
-    return ReadWhileScanning<std::unique_ptr<TModule>, LineReader>(scan, feed, threads, readOne);
+    const ReadOneModule& readOne, const ThreadStarter& start) {
+    return ReadWhileScanning<std::unique_ptr<TModule>, LineReader>(scan, feed, threads, readOne,
+                                                                   start);
 }
 
 }  // namespace pasdeps

@@ -40,11 +40,14 @@ private:
 // come; `worker` is the calling thread's number, below `threadCount`. When
 // calls fail, the error of the lowest failing index is raised once every
 // thread has stopped, and paths after it may be left unread. An error of the
-// scan is raised as well, after the readers stop.
+// scan is raised as well, after the readers stop. When `start` gives fewer
+// reading threads than asked for, the calling thread reads too once the scan
+// is done, so that a machine out of threads still gets its result.
 using ReadPath =
     std::function<void(std::size_t worker, std::size_t index, const std::string& path)>;
 void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed& feed,
-                            std::size_t threadCount, const ReadPath& readOne);
+                            std::size_t threadCount, const ReadPath& readOne,
+                            const ThreadStarter& start = StartThread);
 
 // Reads every path the scan finds into a Result with one Reader per thread
 // (0 threads: one per processor, at most 8). Returns the results in scan
@@ -54,7 +57,8 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
 template <class Result, class Reader>
 std::vector<Result> ReadWhileScanning(
     const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const std::function<Result(const std::string& path, Reader& reader)>& readOne) {
+    const std::function<Result(const std::string& path, Reader& reader)>& readOne,
+    const ThreadStarter& start = StartThread) {
     const std::size_t threadCount = WorkerThreads(threads);
     const auto readers = std::make_unique<Reader[]>(threadCount);
     std::vector<std::vector<std::pair<std::size_t, Result>>> readByThread(threadCount);
@@ -62,7 +66,8 @@ std::vector<Result> ReadWhileScanning(
                            [&](std::size_t worker, std::size_t index, const std::string& path) {
                                readByThread[worker].emplace_back(index,
                                                                  readOne(path, readers[worker]));
-                           });
+                           },
+                           start);
     std::size_t count = 0;
     for (const auto& read : readByThread) count += read.size();
     std::vector<Result> results(count);
@@ -79,6 +84,6 @@ using ReadOneModule =
 // ReadWhileScanning for the result tree's modules.
 std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
     const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne);
+    const ReadOneModule& readOne, const ThreadStarter& start = StartThread);
 
 }  // namespace pasdeps

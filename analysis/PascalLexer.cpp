@@ -100,10 +100,16 @@ bool PascalLexer::Ensure(std::size_t count) {
         end_ -= pos_;
         pos_ = 0;
     }
-    const std::size_t wanted = kChunkSize - end_;
-    const std::size_t got = source_->Read(buffer_.get() + end_, wanted);
-    if (got < wanted) sourceEnded_ = true;
-    end_ += got;
+    // A short read is no end (see ByteSource::Read): read on until `count`
+    // bytes are there or a read gives nothing.
+    while (end_ - pos_ < count && end_ < kChunkSize) {
+        const std::size_t got = source_->Read(buffer_.get() + end_, kChunkSize - end_);
+        if (got == 0) {
+            sourceEnded_ = true;
+            break;
+        }
+        end_ += got;
+    }
     return end_ - pos_ >= count;
 }
 

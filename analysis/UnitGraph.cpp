@@ -30,11 +30,14 @@ std::string_view SectionName(UsesSection section) {
     return "interface";
 }
 
-void UnitGraph::IndexNames() {
-    units_.clear();
-    programsAndLibraries_.clear();
-    externals_.clear();
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
+void UnitGraph::IndexNames(std::size_t fromNode) {
+    if (fromNode == 0) {
+        units_.clear();
+        programsAndLibraries_.clear();
+        externals_.clear();
+        units_.reserve(moduleCount);
+    }
+    for (std::size_t n = fromNode; n < nodes.size(); ++n) {
         const GraphNode& node = nodes[n];
         auto& index = node.kind == ModuleKind::Unit       ? units_
                       : node.kind == ModuleKind::External ? externals_

@@ -71,9 +71,10 @@ public:
     std::optional<NodeId> ResolveUnit(std::string_view name) const;
 
     // Builds the name index that Resolve, ResolveUnit and FindModule use from
-    // `nodes`, `moduleCount` and `scopeNames`. AnalyzeUnitGraph does it; a
-    // graph filled by hand calls it once filled.
-    void IndexNames();
+    // `nodes` [fromNode, nodes.size()), adding to what was indexed before
+    // unless fromNode is 0. AnalyzeUnitGraph does it; a graph filled by hand
+    // calls IndexNames() once filled.
+    void IndexNames(std::size_t fromNode = 0);
 
 private:
     std::optional<NodeId> Find(const std::unordered_map<std::string, NodeId>& index,

@@ -43,6 +43,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
     graph.scopeNames = std::move(scopeNames);
 
     std::vector<NodeId> nodeOfSource(sources.size(), 0);
+    graph.nodes.reserve(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const ModuleSource& source = sources[i];
         if (!source.kind) {
@@ -55,6 +56,9 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
     graph.moduleCount = graph.nodes.size();
     graph.IndexNames();
 
+    std::size_t entries = 0;
+    for (const ModuleSource& source : sources) entries += source.uses.size();
+    graph.edges.reserve(entries);
     std::unordered_map<std::string, NodeId> externals;
     std::string lowered;
     EdgeCollector edges(graph);
@@ -89,7 +93,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
         }
     }
     graph.edgeStart.resize(graph.nodes.size() + 1, graph.edges.size());
-    graph.IndexNames();
+    graph.IndexNames(graph.moduleCount);  // the externals
     return analysis;
 }
 

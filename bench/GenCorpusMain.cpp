@@ -12,9 +12,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pasdeps-gencorpus OUTPUT-FOLDER UNITS NAMES-PER-CLAUSE SEED\n"
+    "usage: pasdeps-gencorpus OUTPUT-FOLDER UNITS NAMES-PER-CLAUSE SEED [full|small]\n"
     "Writes UNITS generated units below OUTPUT-FOLDER, each naming NAMES-PER-CLAUSE\n"
-    "units in each of its two uses clauses. The same arguments give the same files.\n";
+    "units in each of its two uses clauses. The same arguments give the same files.\n"
+    "full (the default): about 6 KB a unit, a licence header, declarations between\n"
+    "the clauses and a body after them; small: about 4 KB a unit, both clauses at\n"
+    "the top and filler after them.\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -30,7 +33,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     pasdeps::bench::CorpusParameters parameters;
-    if (argc != 5 || !ParseNumber(argv[2], parameters.unitCount) ||
+    pasdeps::bench::UnitLayout layout = pasdeps::bench::UnitLayout::Full;
+    if (argc == 6 && std::string_view(argv[5]) == "small") {
+        layout = pasdeps::bench::UnitLayout::Small;
+    } else if (argc == 6 && std::string_view(argv[5]) != "full") {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if ((argc != 5 && argc != 6) || !ParseNumber(argv[2], parameters.unitCount) ||
         !ParseNumber(argv[3], parameters.namesPerClause) || !ParseNumber(argv[4], parameters.seed)) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -42,7 +52,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         const auto units = pasdeps::bench::GenerateCorpusModel(parameters);
-        pasdeps::bench::WriteCorpus(root, units, parameters.seed);
+        pasdeps::bench::WriteCorpus(root, units, parameters.seed, layout);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pasdeps-gencorpus: %s\n", error.what());
         return 1;

@@ -86,8 +86,11 @@ BENCHMARK(BM_OtherQueries)->Arg(50000)->Unit(benchmark::kMillisecond);
 UnitGraph Chain(std::size_t count) {
     UnitGraph graph;
     for (std::size_t i = 0; i < count; ++i) {
-        graph.nodes.push_back(
-            {"U" + std::to_string(i), ModuleKind::Unit, "U" + std::to_string(i) + ".pas"});
+        // Appended rather than concatenated: g++ 12 warns falsely (-Wrestrict)
+        // about "U" + std::to_string(i) in optimised builds.
+        std::string name = "U";
+        name += std::to_string(i);
+        graph.nodes.push_back({name, ModuleKind::Unit, name + ".pas"});
         graph.edges.push_back(
             {static_cast<NodeId>(i), static_cast<NodeId>((i + 1) % count), UsesSection::Interface});
         graph.edgeStart.push_back(i);

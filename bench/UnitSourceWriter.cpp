@@ -84,10 +84,31 @@ void CheckKeywords(std::string_view text, std::size_t allowedLines, const std::s
                                " holds a keyword where it would change the reading");
 }
 
+// Both clauses first, then routines until the file holds 3.5 to 4.5 KB.
+std::string SmallUnitSource(const UnitSpec& unit, CorpusRandom& random) {
+    std::string text = "unit " + unit.name + ";\n\ninterface\n\n";
+    AppendClause(text, unit.interfaceUses);
+    text += "implementation\n\n";
+    AppendClause(text, unit.implementationUses);
+    CheckKeywords(text, 3, unit.name);
+    const std::size_t size = 3584 + random.Below(1024);
+    for (std::size_t r = 0; text.size() < size; ++r) {
+        text += "procedure Fill" + std::to_string(r) +
+                "(Value: Integer);\nvar\n  I: Integer;\nbegin\n  Result := Value;\n";
+        const std::size_t statements = 1 + random.Below(5);
+        for (std::size_t s = 0; s < statements; ++s)
+            text += kStatements[random.Below(kStatements.size())];
+        text += "end;\n\n";
+    }
+    text += "end.\n";
+    return text;
+}
+
 }  // namespace
 
-std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed) {
+std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed, UnitLayout layout) {
     CorpusRandom random(bodySeed);
+    if (layout == UnitLayout::Small) return SmallUnitSource(unit, random);
     const std::string className = "T" + unit.name;
 
     std::string text(kLicenceHeader);
@@ -120,7 +141,7 @@ std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed) {
 }
 
 void WriteCorpus(const std::filesystem::path& root, const std::vector<UnitSpec>& units,
-                 std::uint64_t seed) {
+                 std::uint64_t seed, UnitLayout layout) {
     CorpusRandom bodySeeds(seed ^ 0x5EED0F0DB0D1E5ULL);
     std::string lastFolder;
     for (const UnitSpec& unit : units) {
@@ -129,7 +150,7 @@ void WriteCorpus(const std::filesystem::path& root, const std::vector<UnitSpec>&
             std::filesystem::create_directories(folder);
             lastFolder = unit.folder;
         }
-        const std::string text = UnitSource(unit, bodySeeds.Next());
+        const std::string text = UnitSource(unit, bodySeeds.Next(), layout);
         const std::filesystem::path file = folder / (unit.name + ".pas");
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -2,7 +2,9 @@
 # Times pasdeps-cli end to end against ripgrep over the same folders, side by
 # side in one run:
 #   - the Free Pascal sources (/usr/share/fpcsrc, Debian's fpc-source),
-#   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause).
+#   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause),
+#   - a generated tree of 50,000 small units (about 4 KB each, both clauses at
+#     the top, filler after: the "small" layout of pasdeps-gencorpus).
 # Each corpus: one warm-up run of each command, then RUNS runs each, taking
 # turns at going first; standard output goes to /dev/null. Prints per command
 # the median wall time, the median processor time and the peak memory (max
@@ -39,18 +41,25 @@ build_release "$build" pasdeps-cli pasdeps-gencorpus
 cli=$build/cli/pasdeps-cli
 gencorpus=$build/bench/pasdeps-gencorpus
 
-# The generated tree is kept between runs; its folder name carries a digest of
-# the generator's sources, so a changed generator writes a fresh tree.
+# The generated trees are kept between runs; their folder names carry a digest
+# of the generator's sources, so a changed generator writes fresh trees.
 generator_digest=$(cat "$repo"/bench/CorpusRandom.h "$repo"/bench/CorpusModel.* \
   "$repo"/bench/UnitSourceWriter.* | sha256sum | cut -c1-12)
-generated=$corpora/units-$generated_units-k$names_per_clause-s$seed-$generator_digest
-if [ ! -d "$generated" ]; then
-  echo "== generating $generated_units units into $generated"
-  mkdir -p "$corpora"
-  rm -rf "$generated.partial"
-  "$gencorpus" "$generated.partial" "$generated_units" "$names_per_clause" "$seed"
-  mv "$generated.partial" "$generated"
-fi
+# generated_tree LAYOUT: the folder of the tree in that layout, written if missing.
+generated_tree() {
+  local layout=$1
+  local tree=$corpora/units-$generated_units-k$names_per_clause-s$seed-$layout-$generator_digest
+  if [ ! -d "$tree" ]; then
+    echo "== generating $generated_units units ($layout) into $tree" >&2
+    mkdir -p "$corpora"
+    rm -rf "$tree.partial"
+    "$gencorpus" "$tree.partial" "$generated_units" "$names_per_clause" "$seed" "$layout" >&2
+    mv "$tree.partial" "$tree"
+  fi
+  echo "$tree"
+}
+generated=$(generated_tree full)
+generated_small=$(generated_tree small)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -120,9 +129,12 @@ compare() {
 cycles_target=1.2
 compare_cycles() {
   local label=$1 folder=$2 i k
-  local -a wall rss medians
+  local -a wall cpu rss medians
   local -a commands=("pasdeps-cli FOLDER" "pasdeps-cli cycles FOLDER")
-  echo "== $label: cycles against the tree"
+  local sources
+  sources=$(find "$folder" -type f \( -iname '*.pas' -o -iname '*.pp' -o -iname '*.p' \
+    -o -iname '*.lpr' -o -iname '*.dpr' \) | wc -l)
+  echo "== $label: cycles (reads all $sources Pascal sources) against the tree (*.pas only)"
   for ((i = 0; i <= runs; i++)); do  # run 0 is the warm-up
     for ((j = 0; j < 2; j++)); do
       k=$(((i + j) % 2))
@@ -137,6 +149,7 @@ compare_cycles() {
       fi
       [ "$i" -eq 0 ] && continue
       wall[k]+="$MEASURED_MS "
+      cpu[k]+="$MEASURED_CPU_MS "
       rss[k]+="$MEASURED_RSS_KB "
     done
   done
@@ -144,8 +157,8 @@ compare_cycles() {
     # shellcheck disable=SC2086
     medians[k]=$(median ${wall[k]})
     # shellcheck disable=SC2086
-    printf '   %-28s median %9.1f ms  peak memory %7.1f MiB\n' "${commands[k]}" "${medians[k]}" \
-      "$(mib "$(max ${rss[k]})")"
+    printf '   %-28s median %9.1f ms  cpu median %6.0f ms  peak memory %7.1f MiB\n' \
+      "${commands[k]}" "${medians[k]}" "$(median ${cpu[k]})" "$(mib "$(max ${rss[k]})")"
   done
   local ratio verdict
   ratio=$(awk -v c="${medians[1]}" -v t="${medians[0]}" 'BEGIN { printf "%.3f", c / t }')
@@ -160,6 +173,7 @@ compare_cycles() {
 
 compare "Free Pascal sources" "$fpcsrc" 0.8
 compare "generated $generated_units units" "$generated" 1.0
+compare "generated $generated_units small units" "$generated_small" 1.0
 compare_cycles "Free Pascal sources" "$fpcsrc"
 compare_cycles "generated $generated_units units" "$generated"
 

@@ -30,8 +30,9 @@ if [ "${PASDEPS_FUZZ_PLAIN:-0}" != 1 ] && command -v clang++ >/dev/null &&
   echo "== libFuzzer target (clang++), $seconds s"
   clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "${sources[@]}" -o "$work/fuzz-lexer"
   cd "$work"
-  # Inputs up to 40,000 bytes, so that they cross the lexer's 16 KiB chunks.
-  ./fuzz-lexer -max_total_time="$seconds" -max_len=40000 -timeout=10 -rss_limit_mb=2048 \
+  # Inputs up to 40,000 bytes from the start (no slow growth of the length),
+  # so that they cross the lexer's 16 KiB chunks.
+  ./fuzz-lexer -max_total_time="$seconds" -max_len=40000 -len_control=0 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 corpus 2>"$work/log" || { tail -n 40 "$work/log"; exit 1; }
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
   echo "libFuzzer: $runs inputs in $seconds s (log: $work/log)"

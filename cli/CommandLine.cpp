@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "cli/Commands.h"
@@ -32,7 +34,7 @@ bool ParseJobs(std::string_view text, int& jobs) {
     return true;
 }
 
-// The formats each command offers, the first as its default.
+// The formats each command offers, as its messages name them.
 std::string_view FormatChoices(Command command) {
     return command == Command::Graph ? "dot, graphml or json" : "text or json";
 }

@@ -6,8 +6,6 @@ namespace pasdeps::cli {
 
 namespace {
 
-constexpr std::string_view kInterfaceNode = "Interface";
-constexpr std::string_view kImplementationNode = "Implimentation";
 constexpr std::string_view kOpenMark = " (open)";
 
 constexpr std::string_view kIndent = "    ";  // two blanks per level, levels 0 to 2
@@ -29,8 +27,8 @@ void WriteNames(OutputBuffer& out, std::string_view heading, const TModuleList& 
 void WriteTreeReport(const TModuleList& modules, OutputBuffer& out) {
     for (const auto& module : modules) {
         WriteLine(out, 0, module->Name, IsOpenedUnit(*module));
-        WriteNames(out, kInterfaceNode, module->InterfaceUses, false);
-        WriteNames(out, kImplementationNode, module->ImplementationUses, false);
+        WriteNames(out, kInterfaceLabel, module->InterfaceUses, false);
+        WriteNames(out, kImplementationLabel, module->ImplementationUses, false);
         for (const auto& group : module->Groups) {
             WriteNames(out, group->Caption, *group, IsOpenedGroup(*group));
         }

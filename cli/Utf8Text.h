@@ -4,15 +4,11 @@
 #include <string_view>
 
 #include "cli/OutputBuffer.h"
+#include "platform/Utf8.h"
 
 namespace pasdeps::cli {
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the valid UTF-8 sequence of two or more bytes starting at `i`, or
-// 0 if there is none (ASCII, overlong forms, surrogates and values above
-// U+10FFFF are not such sequences).
-std::size_t ValidMultibyteLength(std::string_view bytes, std::size_t i);
 
 // Writes byte strings (names, paths) into formats that must be valid UTF-8:
 // each ASCII byte goes through `writeAscii(c, out)`, which escapes what the
@@ -26,7 +22,7 @@ void AppendAsValidUtf8(std::string_view bytes, OutputBuffer& out, AsciiWriter wr
         if (c < 0x80) {
             writeAscii(c, out);
             ++i;
-        } else if (const std::size_t length = ValidMultibyteLength(bytes, i); length > 0) {
+        } else if (const std::size_t length = Utf8SequenceLength(bytes, i); length > 0) {
             out.Append(bytes.substr(i, length));
             i += length;
         } else {

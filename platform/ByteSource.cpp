@@ -14,8 +14,10 @@ namespace pasdeps {
 void FileByteSource::Open(const std::string& path) {
     Close();
     path_ = path;
-    // Non-blocking, so that a FIFO without a writer reads as empty instead of
-    // hanging the analysis; regular files ignore the flag.
+    // Non-blocking, so that a FIFO without a writer neither hangs the open nor
+    // the reads: it reads as empty. Regular files ignore the flag; a FIFO with
+    // a writer is switched to blocking reads at its first empty read.
+    blocking_ = false;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw EFOpenError(path, SystemErrorText(errno));
 }
@@ -27,14 +29,25 @@ void FileByteSource::Close() noexcept {
 
 std::size_t FileByteSource::Read(char* into, std::size_t capacity) {
     if (fd_ < 0) return 0;
-    ssize_t count = 0;
-    do {
-        count = ::read(fd_, into, capacity);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) throw EFOpenError(path_, SystemErrorText(errno));
-    // A file returns less than was asked for only at its end; taking that as
-    // the end spares the read that would report nothing more.
-    return static_cast<std::size_t>(count);
+    return static_cast<std::size_t>(ReadOnce(into, capacity));
+}
+
+ssize_t FileByteSource::ReadOnce(char* into, std::size_t capacity) {
+    for (;;) {
+        const ssize_t count = ::read(fd_, into, capacity);
+        if (count >= 0) return count;
+        if (errno == EINTR) continue;
+        // Only a FIFO with a writer that has not written yet says so: from
+        // here on it is read as a normal stream, waiting for its text.
+        if (errno == EAGAIN && !blocking_) {
+            const int flags = ::fcntl(fd_, F_GETFL);
+            if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+                blocking_ = true;
+                continue;
+            }
+        }
+        throw EFOpenError(path_, SystemErrorText(errno));
+    }
 }
 
 std::size_t MemoryByteSource::Read(char* into, std::size_t capacity) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <utility>
 
 namespace pasdeps {
@@ -14,8 +15,10 @@ public:
     virtual ~ByteSource() = default;
 
     // Copies the next bytes, at most `capacity`, into `into` and returns how
-    // many. Fewer than `capacity` only at the end, after which nothing more is
-    // asked. Raises EFOpenError when the bytes cannot be read.
+    // many; 0 only at the end, after which nothing more is asked. Fewer than
+    // `capacity` says nothing about the end: pipes, FIFOs, /proc files and
+    // network or FUSE file systems return less long before it. Raises
+    // EFOpenError when the bytes cannot be read.
     virtual std::size_t Read(char* into, std::size_t capacity) = 0;
 
     // The file the bytes come from, for messages.
@@ -41,8 +44,11 @@ public:
     const std::string& Path() const override { return path_; }
 
 private:
+    ssize_t ReadOnce(char* into, std::size_t capacity);
+
     std::string path_;
     int fd_ = -1;
+    bool blocking_ = false;  // switched on for a FIFO that has a writer
 };
 
 // Bytes held in memory by the caller, handed out as a file would give them.

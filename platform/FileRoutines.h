@@ -13,6 +13,12 @@ bool DirectoryExists(const std::string& path);
 // True when `path` exists and is not a folder (links followed).
 bool FileExists(const std::string& path);
 
+// True when a new file can be made in the folder: it exists, its mode has a
+// write bit, and the process may write there, which access(2) also denies on
+// a read-only file system, as root too. A folder whose mode has no write bit
+// counts as read-only even for root, as it does for the INI writer.
+bool DirectoryIsWritable(const std::string& path);
+
 // Creates the folder and every missing parent. Returns false when it cannot,
 // and for an empty path.
 bool ForceDirectories(const std::string& path);

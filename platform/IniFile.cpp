@@ -42,7 +42,8 @@ struct ParsedLine {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view text) {
+// Blanks and tabs only: other control bytes are part of a name or value.
+std::string_view TrimBlanksAndTabs(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
@@ -71,12 +72,12 @@ std::string Unquote(std::string_view value) {
 
 // Quotes a value that reading would otherwise change.
 std::string EncodeValue(const std::string& value) {
-    if (Trim(value) == value && !HasMatchingQuotes(value)) return value;
+    if (TrimBlanksAndTabs(value) == value && !HasMatchingQuotes(value)) return value;
     return '"' + value + '"';
 }
 
 ParsedLine Parse(std::string_view text) {
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = TrimBlanksAndTabs(text);
     ParsedLine parsed;
     if (trimmed.empty()) return parsed;
     if (trimmed.front() == ';') {
@@ -84,12 +85,12 @@ ParsedLine Parse(std::string_view text) {
     } else if (trimmed.front() == '[') {
         const std::size_t close = trimmed.find(']');
         parsed.kind = LineKind::Section;
-        parsed.name = Trim(trimmed.substr(
+        parsed.name = TrimBlanksAndTabs(trimmed.substr(
             1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
         parsed.kind = LineKind::Key;
-        parsed.name = Trim(trimmed.substr(0, equals));
-        parsed.value = Trim(trimmed.substr(equals + 1));
+        parsed.name = TrimBlanksAndTabs(trimmed.substr(0, equals));
+        parsed.value = TrimBlanksAndTabs(trimmed.substr(equals + 1));
     }
     return parsed;
 }
@@ -168,11 +169,11 @@ bool HasLineBreak(std::string_view text) {
 // Why a name or value could not be read back as written, or empty if it can.
 std::string RejectReason(const std::string& section, const std::string& ident,
                          const std::string& value) {
-    if (section.empty() || Trim(section) != section || HasLineBreak(section) ||
+    if (section.empty() || TrimBlanksAndTabs(section) != section || HasLineBreak(section) ||
         section.find(']') != std::string::npos) {
         return "Invalid section name \"" + section + "\"";
     }
-    if (ident.empty() || Trim(ident) != ident || HasLineBreak(ident) ||
+    if (ident.empty() || TrimBlanksAndTabs(ident) != ident || HasLineBreak(ident) ||
         ident.find('=') != std::string::npos || ident.front() == ';' || ident.front() == '[') {
         return "Invalid key name \"" + ident + "\"";
     }
@@ -345,7 +346,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         } else {
             std::size_t last = span->header;
             for (std::size_t i = span->header + 1; i < span->end; ++i) {
-                if (!Trim(lines[i].text).empty()) last = i;
+                if (!TrimBlanksAndTabs(lines[i].text).empty()) last = i;
             }
             if (lines[last].ending.empty()) lines[last].ending = kLineEnd;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1),

@@ -61,7 +61,8 @@ bool LineReader::Fill() {
     pos_ = 0;
     end_ = count;
     nextLineFeed_ = nullptr;
-    if (count < kChunkSize) endOfText_ = true;
+    // Only a read of nothing ends the text (see ByteSource::Read).
+    if (count == 0) endOfText_ = true;
     if (const void* nul = std::memchr(buffer_.get(), '\0', end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         endOfText_ = true;

@@ -3,6 +3,7 @@
 #include "platform/ByteSource.h"
 
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>

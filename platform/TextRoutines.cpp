@@ -77,7 +77,7 @@ std::size_t PosKeyword(std::string_view keyword, std::string_view text) {
     return found == std::string_view::npos ? 0 : found + 1;
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimControlsAndBlanks(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;

@@ -20,8 +20,9 @@ std::size_t PosKeyword(std::string_view keyword, std::string_view text);
 // compared without regard to case, or npos. Scans 16 bytes at a time.
 std::size_t FindKeyword(std::string_view keyword, std::string_view text);
 
-// Removes the bytes 0..32 at both ends; bytes from 128 up stay.
-std::string_view Trim(std::string_view text);
+// Removes the control bytes and blanks (bytes 0..32) at both ends; bytes
+// from 128 up stay.
+std::string_view TrimControlsAndBlanks(std::string_view text);
 
 // Replaces every occurrence of `from` (not empty) by `to`, case-sensitively.
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to);

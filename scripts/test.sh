@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the core's tests
+# (memory, platform and analysis, where files are read on several threads) under
+# ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -18,3 +20,10 @@ run_suite "$root/build/test"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/asan" -DPASDEPS_SANITIZE=ON
+echo "== core tests under ThreadSanitizer"
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DPASDEPS_TSAN=ON -DPASDEPS_BUILD_GUI=OFF >/dev/null
+cmake --build "$tsan" -j"$jobs" --target memory_tests platform_tests analysis_tests
+for suite in memory/memory_tests platform/platform_tests analysis/analysis_tests; do
+  TSAN_OPTIONS=halt_on_error=1 "$tsan/tests/$suite" --gtest_brief=1
+done

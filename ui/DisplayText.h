@@ -17,7 +17,4 @@ QString DisplayText(std::string_view bytes);
 // file names on this platform.
 std::string StoredText(const QString& text);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes) noexcept;
-
 }  // namespace pasdeps

@@ -23,8 +23,12 @@ FindBar::FindBar(ResultTreeView* tree, QWidget* parent)
     connect(edit_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
     connect(&tree_->Model(), &QAbstractItemModel::modelReset, this, [this] {
         stale_ = true;
+        namesCollected_ = false;
         position_->clear();
     });
+    // A unit renamed in place is found by its new name.
+    connect(&tree_->Model(), &QAbstractItemModel::dataChanged, this,
+            [this] { namesCollected_ = false; });
     edit_->installEventFilter(this);
 }
 
@@ -62,12 +66,33 @@ void FindBar::Search(const QString& text) {
         position_->clear();
         return;
     }
+    if (!namesCollected_) CollectNames();
+    const std::string_view names(names_);
+    std::size_t start = 0;
+    for (std::size_t row = 0; row < nameEnds_.size(); ++row) {
+        const std::size_t end = nameEnds_[row];
+        if (matcher.Matches(names.substr(start, end - start), nameIsUtf8_[row]))
+            matches_.push_back(static_cast<int>(row));
+        start = end;
+    }
+    SelectCurrent();
+}
+
+void FindBar::CollectNames() {
     const ResultTreeModel& model = tree_->Model();
     const ResultTreeModel::NodeId units = model.ChildCount(ResultTreeModel::kRoot);
-    for (ResultTreeModel::NodeId row = 0; row < units; ++row)
-        if (matcher.Matches(model.Text(model.Child(ResultTreeModel::kRoot, row))))
-            matches_.push_back(static_cast<int>(row));
-    SelectCurrent();
+    names_.clear();
+    nameEnds_.clear();
+    nameIsUtf8_.clear();
+    nameEnds_.reserve(units);
+    nameIsUtf8_.reserve(units);
+    for (ResultTreeModel::NodeId row = 0; row < units; ++row) {
+        const std::string_view name = model.Text(model.Child(ResultTreeModel::kRoot, row));
+        names_.append(name);
+        nameEnds_.push_back(names_.size());
+        nameIsUtf8_.push_back(UnitNameMatcher::IsUtf8(name));
+    }
+    namesCollected_ = true;
 }
 
 void FindBar::FindNext() { Step(+1); }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace pasdeps {
@@ -49,12 +50,22 @@ private:
     void Step(int direction);
     void SelectCurrent();
 
+    // Copies the units' names side by side: in the tree's node array they lie
+    // far apart, and a search over tens of thousands of them would wait on
+    // memory for each one.
+    void CollectNames();
+
     ResultTreeView* tree_;  // not owned; the window owns both
     QLineEdit* edit_;       // children of the bar
     QLabel* position_;
     std::vector<int> matches_;  // top-level rows, in order
     std::size_t current_ = 0;
     bool stale_ = false;  // the tree changed since the last search
+    // The units' names, one after another; name i ends at nameEnds_[i].
+    std::string names_;
+    std::vector<std::size_t> nameEnds_;
+    std::vector<bool> nameIsUtf8_;
+    bool namesCollected_ = false;
 };
 
 }  // namespace pasdeps

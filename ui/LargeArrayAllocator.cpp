@@ -1,6 +1,6 @@
 #include "ui/LargeArrayAllocator.h"
 
-#include "platform/HugePages.h"
+#include "memory/HugePages.h"
 
 namespace pasdeps::large_array {
 namespace {

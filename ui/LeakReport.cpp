@@ -3,6 +3,7 @@
 #include "analysis/AnalysisManager.h"
 #include "analysis/AnalysisObjects.h"
 #include "platform/LiveObjects.h"
+#include "settings/RootOrUserDirFileNameComposer.h"
 #include "settings/SimpleSettingsManager.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ std::size_t ObjectSize(live::Kind kind) {
         case live::Kind::SettingsManager:
             return sizeof(TSimpleSettingsManager);
         case live::Kind::FileNameComposer:
-            return sizeof(TRootDirFileNameComposer);
+            return sizeof(TRootOrUserDirFileNameComposer);
         case live::Kind::KindCount:
             break;
     }

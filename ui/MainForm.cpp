@@ -160,7 +160,7 @@ void TForm1::PlaceOnDesktop(QSize clientSize) {
 
 void TForm1::FormCreate() {
     ReportMemoryLeaksOnShutdown = true;
-    Composer = MakeComponent<TRootDirFileNameComposer>();
+    Composer = MakeComponent<TRootOrUserDirFileNameComposer>(kSettingsAppFolder);
     Composer->JustFileName = kSettingsFileName;
     TSimpleSettingsManager* manager = SettingsManager();
     manager->SetFileNameComposer(Composer.get());

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
+#include "settings/RootOrUserDirFileNameComposer.h"
 #include "settings/SimpleSettingsManager.h"
 #include "ui/AnalysisRun.h"
 #include "ui/ErrorDisplay.h"
@@ -26,6 +27,8 @@
 namespace pasdeps {
 
 inline constexpr const char* kSettingsFileName = "Settings.ini";
+// The folder of the settings file below the user's configuration folder.
+inline constexpr const char* kSettingsAppFolder = "pasdeps";
 inline constexpr const char* kDirsSection = "Dirs";
 inline constexpr const char* kLastDirIdent = "LastDir";
 inline constexpr const char* kSelectFolderPrompt = "Выбор папки";
@@ -67,8 +70,9 @@ public:
     // Runs FormDestroy while the controls still exist.
     ~TForm1() override;
 
-    // Points the settings at "Settings.ini" beside the executable and shows
-    // the remembered folder in the edit.
+    // Points the settings at "Settings.ini" beside the executable, or in the
+    // user's configuration folder when the executable's folder cannot hold it
+    // (an installed program), and shows the remembered folder in the edit.
     void FormCreate();
     // Releases Composer; the settings manager keeps the path it composed.
     void FormDestroy();
@@ -107,7 +111,7 @@ public:
 
     // Owned by the window from FormCreate to FormDestroy; the settings manager
     // refers to it without owning it.
-    TComponentPtr<TRootDirFileNameComposer> Composer;
+    TComponentPtr<TRootOrUserDirFileNameComposer> Composer;
 
     // "Файл" → "Экспорт…", before "Выход"; a child of the window.
     QAction* ExportAction = nullptr;

@@ -42,7 +42,7 @@ public:
 
 private:
     ResultTreeModel::Rebuild& rebuild_;
-    // The caption strings live in the list, which outlives the fill.
+    // The captions are shared texts, kept for the life of the process.
     std::vector<std::pair<const std::string*, ResultTreeModel::TextRef>> known_;
 };
 

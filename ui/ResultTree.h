@@ -5,12 +5,7 @@
 
 #include <QModelIndex>
 
-#include <string_view>
-
 namespace pasdeps {
-
-inline constexpr std::string_view kInterfaceLabel = "Interface";
-inline constexpr std::string_view kImplementationLabel = "Implimentation";
 
 // Replaces every node of the tree with the analysis result: per unit, in list
 // order, a node with its name holding "Interface" with the names of its

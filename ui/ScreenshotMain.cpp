@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         form.AnalyzeAction->trigger();
         if (!QTest::qWaitFor([&form] { return !form.AnalysisRunning(); }, 60'000)) {
             std::fputs("pasdeps-screenshot: the analysis did not end\n", stderr);
-            return 1;
+            status = 1;
         }
         form.DirectoryEdit->setCursorPosition(0);
         ShowPanels(form);

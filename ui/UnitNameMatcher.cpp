@@ -41,10 +41,11 @@ UnitNameMatcher::UnitNameMatcher(const QString& text) : utf8_(LowerAscii(StoredT
     }
 }
 
-bool UnitNameMatcher::Matches(std::string_view name) const noexcept {
+bool UnitNameMatcher::IsUtf8(std::string_view name) noexcept { return IsValidUtf8(name); }
+
+bool UnitNameMatcher::Matches(std::string_view name, bool nameIsUtf8) const noexcept {
     if (utf8_.empty()) return false;
-    // Most names are ASCII, where both readings agree.
-    if (IsValidUtf8(name)) return ContainsIgnoringAsciiCase(name, utf8_);
+    if (nameIsUtf8) return ContainsIgnoringAsciiCase(name, utf8_);
     return !latin1_.empty() && ContainsIgnoringAsciiCase(name, latin1_);
 }
 

@@ -18,7 +18,11 @@ public:
     explicit UnitNameMatcher(const QString& text);
 
     bool Empty() const noexcept { return utf8_.empty(); }
-    bool Matches(std::string_view name) const noexcept;
+    bool Matches(std::string_view name) const noexcept { return Matches(name, IsUtf8(name)); }
+    // The same for a name whose validity as UTF-8 is known.
+    bool Matches(std::string_view name, bool nameIsUtf8) const noexcept;
+
+    static bool IsUtf8(std::string_view name) noexcept;
 
 private:
     std::string utf8_;    // lower-cased in ASCII

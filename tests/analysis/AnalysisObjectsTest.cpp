@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
+
 namespace pasdeps {
 namespace {
 
@@ -36,6 +39,8 @@ struct FindCase {
     std::string wanted;
     int expectedIndex;  // -1: none
 };
+
+void PrintTo(const FindCase& row, std::ostream* out) { *out << row.label; }
 
 class FindByNameTest : public ::testing::TestWithParam<FindCase> {};
 
@@ -101,11 +106,16 @@ TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
 }
 
 // A list held by a static is released while the program ends, after the
-// stores that its units use were set up; they must still be there.
+// stores that its units use were set up; they must still be there. The
+// program's end is run in a child process, whose exit status tells.
 TEST(ModuleTest, ListHeldByAStaticIsReleasedSafelyAtExit) {
-    static TModuleList heldUntilExit;
-    AddNames(heldUntilExit, {"Released", "AtExit"});
-    EXPECT_EQ(heldUntilExit.Count(), 2);
+    EXPECT_EXIT(
+        {
+            static TModuleList heldUntilExit;
+            AddNames(heldUntilExit, {"Released", "AtExit"});
+            std::exit(heldUntilExit.Count() == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "analysis/AnalysisManager.h"
 
 #include "support/ModelHelpers.h"
+#include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pasdeps {
 namespace {
@@ -108,6 +112,8 @@ struct UnreadableCase {
     const char* reason;
 };
 
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.label; }
+
 class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
 
 // These hold for root too: no permission bit is involved.
@@ -154,6 +160,31 @@ TEST(AnalyzeDirectoryTest, FifoReadsAsEmptyInsteadOfHanging) {
     const auto modules = analyser.AnalyzeDirectory(f.Str());
     ASSERT_EQ(modules->Count(), 1);
     EXPECT_EQ(modules->Items(0)->Name, "pipe");
+}
+
+// A FIFO that has a writer is read as a stream: its text, as it comes.
+TEST(AnalyzeDirectoryTest, FifoWithAWriterIsReadAsItsText) {
+    const testing::TempFolder f;
+    const fs::path fifo = f.Path() / "pipe.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, the FIFO has a writer at once, without
+    // waiting for a partner; it stays open until the analysis is done, so
+    // the text is written while the analysis reads and waits for more.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<TModuleList> modules;
+    {
+        testing::PiecewiseWriter writer(fd, {"unit Piped;\n", "uses A;\n", "implementation uses B;\n"},
+                                        false);
+        TAnalysisManager analyser;
+        EXPECT_NO_THROW(modules = analyser.AnalyzeDirectory(f.Str()));
+    }
+    ::close(fd);
+    ASSERT_NE(modules, nullptr);
+    ASSERT_EQ(modules->Count(), 1);
+    EXPECT_EQ(modules->Items(0)->Name, "Piped");
+    EXPECT_EQ(Names(modules->Items(0)->InterfaceUses), std::vector<std::string>{"A"});
+    EXPECT_EQ(Names(modules->Items(0)->ImplementationUses), std::vector<std::string>{"B"});
 }
 
 }  // namespace

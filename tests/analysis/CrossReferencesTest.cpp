@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 
@@ -35,6 +36,8 @@ struct DerivationCase {
     std::vector<UnitSpec> units;
     std::vector<std::pair<Group, Group>> expected;  // per unit: "Used by", "Bidirection"
 };
+
+void PrintTo(const DerivationCase& row, std::ostream* out) { *out << row.label; }
 
 class DerivationTest : public ::testing::TestWithParam<DerivationCase> {};
 

@@ -108,7 +108,7 @@ TEST(FolderAnalysisTest, FirstUnreadableFileInScanOrderRaises) {
 
 TEST(FolderAnalysisTest, CancelRaisesAndCountsNoMoreFiles) {
     const testing::TempFolder f;
-    for (int i = 0; i < 20; ++i) f.Write("u" + std::to_string(i) + ".pas", "unit U;");
+    for (int i = 0; i < 20; ++i) f.Write(std::to_string(i) + ".pas", "unit U;");
     AnalysisProgress progress;
     progress.cancelRequested = true;
     UnitGraphOptions options;

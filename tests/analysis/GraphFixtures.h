@@ -35,9 +35,13 @@ inline UnitGraphAnalysis GraphFromTexts(const std::vector<SourceText>& files,
 // each unit, duplicates dropped as the builder drops them.
 inline UnitGraph GraphByHand(std::size_t count, std::vector<GraphEdge> edges) {
     UnitGraph graph;
-    for (std::size_t i = 0; i < count; ++i)
-        graph.nodes.push_back(
-            {"U" + std::to_string(i), ModuleKind::Unit, "U" + std::to_string(i) + ".pas"});
+    for (std::size_t i = 0; i < count; ++i) {
+        // Appended rather than concatenated: g++ 12 warns falsely (-Wrestrict)
+        // about "U" + std::to_string(i) in optimised builds.
+        std::string name = "U";
+        name += std::to_string(i);
+        graph.nodes.push_back({name, ModuleKind::Unit, name + ".pas"});
+    }
     graph.moduleCount = count;
     std::stable_sort(edges.begin(), edges.end(),
                      [](const GraphEdge& a, const GraphEdge& b) { return a.from < b.from; });

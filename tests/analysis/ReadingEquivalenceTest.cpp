@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
 
 namespace pasdeps {
@@ -69,6 +70,51 @@ TEST(ReadingEquivalenceTest, AnalysisReadsLikeThePlainReadingOfAllLines) {
         ASSERT_EQ(fast, PlainReading(file.string(), "R")) << "round " << round;
     }
 }
+
+// The bulk skip looks at one read chunk (16 KiB) at a time; a line cut by the
+// chunk's end must still be searched whole, wherever the cut falls.
+struct ChunkEdgeCase {
+    const char* label;
+    std::size_t lineStart;  // offset of the second clause's line in the file
+    std::string line;
+};
+
+void PrintTo(const ChunkEdgeCase& row, std::ostream* out) { *out << row.label; }
+
+class ChunkEdgeTest : public ::testing::TestWithParam<ChunkEdgeCase> {};
+
+TEST_P(ChunkEdgeTest, ClauseCutByTheChunkEdgeIsFound) {
+    constexpr std::size_t kChunkEdge = 16 * 1024;
+    std::string text = "unit Edge;\nuses A;\n";
+    while (text.size() + 40 < GetParam().lineStart) text += std::string(39, 'x') + "\n";
+    text += std::string(GetParam().lineStart - text.size() - 1, 'y') + "\n";
+    ASSERT_EQ(text.size(), GetParam().lineStart);
+    text += GetParam().line + "\nend.\n";
+    ASSERT_GT(text.size(), kChunkEdge);
+
+    const testing::TempFolder f;
+    const auto file = f.Write("Edge.pas", text);
+    const auto modules = TAnalysisManager().AnalyzeDirectory(f.Str());
+    ASSERT_EQ(modules->Count(), 1);
+    const TModule& module = *modules->Items(0);
+    EXPECT_EQ(Names(module.ImplementationUses), std::vector<std::string>{"B"});
+    const Reading fast{module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
+    EXPECT_EQ(fast, PlainReading(file.string(), "Edge"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChunkEdgeTest,
+    ::testing::Values(
+        // "USES B;" straddling byte 16384, cut after each of its letters.
+        ChunkEdgeCase{"CutAfterU", 16383, "USES B;"},
+        ChunkEdgeCase{"CutAfterUS", 16382, "USES B;"},
+        ChunkEdgeCase{"CutAfterUSE", 16381, "USES B;"},
+        ChunkEdgeCase{"CutBeforeName", 16380, "USES B;"},
+        // The line starts in one chunk and its keyword stands wholly in the next.
+        ChunkEdgeCase{"KeywordInNextChunk", 16370, "implementation  uses B;"},
+        // The line starts exactly at the edge.
+        ChunkEdgeCase{"LineStartsAtEdge", 16384, "uses B;"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ParallelReadingTest, ManyFilesKeepScanOrderAndEveryThreadCountAgrees) {
     const testing::TempFolder f;

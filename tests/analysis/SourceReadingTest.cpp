@@ -1,9 +1,13 @@
 #include "analysis/AnalysisManager.h"
 
 #include "support/ModelHelpers.h"
+#include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <unistd.h>
 
 namespace pasdeps {
 namespace {
@@ -24,6 +28,8 @@ struct LinesCase {
     std::string bytes;
     Lines expected;
 };
+
+void PrintTo(const LinesCase& row, std::ostream* out) { *out << row.label; }
 
 class LoadFromFileTest : public ::testing::TestWithParam<LinesCase> {};
 
@@ -66,6 +72,22 @@ TEST(LoadFromFileTest, LinesSpanningReadChunksStayWhole) {
     EXPECT_EQ(lines[3], "last");
 }
 
+// A read may return less than was asked for long before the end (a pipe,
+// /proc, network file systems); the text ends only where a read gives nothing.
+TEST(LoadFromFileTest, PipeFedInSmallPiecesIsReadToItsEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    TStringList lines;
+    {
+        testing::PiecewiseWriter writer(
+            ends[1], {"unit Piped;\n", "uses A,", " B;\n", "implementation\r", "\nuses C;"}, true);
+        lines.LoadFromFile("/proc/self/fd/" + std::to_string(ends[0]));
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()),
+              (Lines{"unit Piped;", "uses A, B;", "implementation", "uses C;"}));
+}
+
 TEST(LoadFromFileTest, MissingFileRaisesTheFileOpenError) {
     const testing::TempFolder folder;
     const std::string path = folder.Str() + "/none.pas";
@@ -86,6 +108,8 @@ struct NamesCase {
     std::string text;
     Lines expected;
 };
+
+void PrintTo(const NamesCase& row, std::ostream* out) { *out << row.label; }
 
 class ParseModuleNamesTest : public ::testing::TestWithParam<NamesCase> {};
 
@@ -115,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseModuleNamesTest, AbsentListIsIgnored) {
     TAnalysisManager analyser;
-    analyser.ParseModuleNames("A, B", nullptr);  // must not crash
-    SUCCEED();
+    const long modulesBefore = live::Count(live::Kind::Module);
+    EXPECT_NO_THROW(analyser.ParseModuleNames("A, B", nullptr));
+    EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore) << "names made for no list";
 }
 
 // ---- Unit names ----------------------------------------------------------
@@ -126,6 +151,8 @@ struct UnitNameCase {
     Lines lines;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const UnitNameCase& row, std::ostream* out) { *out << row.label; }
 
 class ReadUnitNameTest : public ::testing::TestWithParam<UnitNameCase> {};
 
@@ -165,6 +192,8 @@ struct UsesCase {
     Lines interfaceUses;
     Lines implementationUses;
 };
+
+void PrintTo(const UsesCase& row, std::ostream* out) { *out << row.label; }
 
 class ReadUsesTest : public ::testing::TestWithParam<UsesCase> {};
 

@@ -159,7 +159,7 @@ TEST(AnalyzeUnitGraphTest, MissingFolderGivesAnEmptyGraph) {
 
 TEST(AnalyzeUnitGraphTest, CancelledAnalysisRaises) {
     const testing::TempFolder f;
-    for (int i = 0; i < 50; ++i) f.Write("u" + std::to_string(i) + ".pas", "unit U;");
+    for (int i = 0; i < 50; ++i) f.Write(std::to_string(i) + ".pas", "unit U;");
     AnalysisProgress progress;
     progress.cancelRequested = true;
     UnitGraphOptions options;

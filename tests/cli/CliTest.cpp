@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
+#include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/RunCli.h"
 #include "support/DeepFolders.h"
@@ -73,6 +75,8 @@ struct FailureCase {
     int status;
     std::string errorStart;
 };
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.label; }
 
 class CliFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -184,12 +188,26 @@ TEST(CliTest, OutOfMemoryEndsWithAMessage) {
     std::string clause = "unit Big;\nuses ";
     for (int i = 0; i < 2'000'000; ++i) clause += "Name" + std::to_string(i) + ",";
     f.Write("Big.pas", clause + "Last;\n");
-    const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 200000;");
+    const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 100000;");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: ")) << outcome.err;
     EXPECT_EQ(outcome.err.find("terminate"), std::string::npos) << outcome.err;
 #endif
+}
+
+// The fast exit that leaves the model to the system belongs to main: a caller
+// of Run in the same process gets the status back and goes on.
+TEST(CliTest, RunReturnsToItsCaller) {
+    const testing::TempFolder f;
+    f.Write("notes.txt", "");  // nothing to print but a note on standard error
+    cli::Options options;
+    options.command = cli::Command::Unused;
+    options.folder = f.Str();
+    EXPECT_EQ(cli::Run(options), 0);
+    options.command = cli::Command::Tree;
+    options.folder = f.Str() + "/none";
+    EXPECT_EQ(cli::Run(options), 2);
 }
 
 TEST(CliTest, HelpAndVersionGoToStandardOutput) {
@@ -208,6 +226,8 @@ struct JsonCase {
     std::string bytes;
     std::string expected;
 };
+
+void PrintTo(const JsonCase& row, std::ostream* out) { *out << row.label; }
 
 class JsonStringTest : public ::testing::TestWithParam<JsonCase> {};
 

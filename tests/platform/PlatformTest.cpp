@@ -1,59 +1,20 @@
-#include "platform/FixedSizePool.h"
 #include "platform/TextRoutines.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <set>
-#include <thread>
-#include <vector>
+#include <ostream>
+#include <string>
 
 namespace pasdeps {
 namespace {
-
-TEST(FixedSizePoolTest, BlocksAreDistinctWritableAndReused) {
-    FixedSizePool pool(48);
-    std::vector<void*> blocks;
-    for (int i = 0; i < 200'000; ++i) {  // several chunks
-        void* block = pool.Allocate();
-        std::memset(block, i & 0xff, 48);
-        blocks.push_back(block);
-    }
-    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
-    for (void* block : blocks) pool.Release(block);
-    // Released blocks come back before new memory is taken.
-    const std::set<void*> released(blocks.begin(), blocks.end());
-    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(released.contains(pool.Allocate()));
-}
-
-TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
-    FixedSizePool pool(64);
-    std::vector<void*> made(100'000);
-    {
-        std::jthread maker([&] {
-            for (auto& block : made) block = pool.Allocate();
-        });
-    }
-    for (void* block : made) pool.Release(block);  // released by another thread
-    std::vector<void*> again(100'000);
-    {
-        std::jthread taker([&] {
-            for (auto& block : again) block = pool.Allocate();
-        });
-    }
-    // The second thread is served from what the first thread's blocks became.
-    const std::set<void*> first(made.begin(), made.end());
-    std::size_t reused = 0;
-    for (void* block : again) reused += first.contains(block) ? 1 : 0;
-    EXPECT_GT(reused, again.size() / 2);
-    for (void* block : again) pool.Release(block);
-}
 
 struct KeywordCase {
     const char* label;
     std::string text;
     std::size_t expected;  // 1-based, 0: none
 };
+
+void PrintTo(const KeywordCase& row, std::ostream* out) { *out << row.label; }
 
 class PosKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 

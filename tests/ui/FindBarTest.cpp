@@ -124,6 +124,18 @@ TEST_F(FindBarTest, EscapeClosesTheBarAndGivesTheFocusBack) {
     EXPECT_EQ(bar_->Edit()->selectedText(), "gam") << "reopened with its text selected";
 }
 
+TEST_F(FindBarTest, AUnitRenamedInPlaceIsFoundByItsNewName) {
+    bar_->Open();
+    QTest::keyClicks(bar_->Edit(), "delta");
+    const QModelIndex delta = tree_->currentIndex();
+    ASSERT_EQ(delta.data().toString(), "Delta");
+    ASSERT_TRUE(tree_->model()->setData(delta, QStringLiteral("Epsilon")));
+    bar_->Search(QStringLiteral("delta"));
+    EXPECT_EQ(bar_->PositionText(), QStringLiteral("Не найдено"));
+    bar_->Search(QStringLiteral("psi"));
+    EXPECT_EQ(Current(), "Epsilon");
+}
+
 TEST_F(FindBarTest, AfterANewTreeTheNextStepSearchesItFromTheTop) {
     bar_->Open();
     QTest::keyClicks(bar_->Edit(), "a");

@@ -1,3 +1,4 @@
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,15 @@ protected:
     };
 
     Outcome RunAndClose(const std::vector<std::string>& arguments = {}) {
+        return RunCopyAndClose(program_, arguments);
+    }
+    Outcome RunCopyAndClose(const fs::path& program, const std::vector<std::string>& arguments = {}) {
         const fs::path errors = folder_.Path() / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string path = program_.string();
+        const std::string path = program.string();
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -99,6 +103,35 @@ TEST_F(WindowProgramRun, ARememberedFolderIsShownAndNotWrittenBack) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
     EXPECT_EQ(fs::last_write_time(settings_), old);
     EXPECT_EQ(ReadFileBytes(settings_), "[Dirs]\r\nLastDir=/elsewhere\r\n");
+}
+
+// Installed, the program lives in a folder it may not write; it then keeps
+// its settings in the user's configuration folder, and finds them there at
+// the next start.
+TEST_F(WindowProgramRun, InstalledInAReadOnlyFolderItRemembersInTheUsersFolder) {
+    const fs::path bin = folder_.MakeFolder("bin");
+    const fs::path installed = bin / "pasdeps";
+    fs::copy_file(program_, installed);
+    fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path config = folder_.Path() / "config";
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", config.string());
+    const fs::path userSettings = config / "pasdeps" / "Settings.ini";
+
+    const Outcome first = RunCopyAndClose(installed);
+    EXPECT_EQ(first.exitCode, 0) << first.errorOutput;
+    EXPECT_EQ(ReadFileBytes(userSettings), "[Dirs]\r\nLastDir=\r\n");
+
+    // A folder remembered there is shown at the next start and, unchanged,
+    // not written back.
+    std::ofstream(userSettings, std::ios::binary) << "[Dirs]\r\nLastDir=/elsewhere\r\n";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(userSettings, old);
+    const Outcome second = RunCopyAndClose(installed);
+    EXPECT_EQ(second.exitCode, 0) << second.errorOutput;
+    EXPECT_EQ(fs::last_write_time(userSettings), old);
+    fs::permissions(bin, fs::perms::owner_all);
+    const std::vector<fs::path> besideTheProgram(fs::directory_iterator(bin), {});
+    EXPECT_EQ(besideTheProgram, std::vector<fs::path>{installed});
 }
 
 TEST_F(WindowProgramRun, AFolderArgumentIsShownAndAnalysed) {

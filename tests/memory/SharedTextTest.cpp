@@ -1,4 +1,4 @@
-#include "platform/SharedText.h"
+#include "memory/SharedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/HugePages.h"
+#include "memory/HugePages.h"
 
 #include <cstdint>
 #include <new>

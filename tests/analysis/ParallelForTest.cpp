@@ -1,0 +1,133 @@
+// Work spread over threads: the outcome must be the one of running the items
+// one after another, whichever thread fails first and however many threads
+// the system gives.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <latch>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "analysis/ParallelFor.h"
+#include "analysis/ParallelReading.h"
+#include "support/ModelHelpers.h"
+
+namespace pasdeps {
+namespace {
+
+// ---- The lowest failing index wins -----------------------------------------
+
+// Items 0 and 1 both fail, each on a thread of its own; the slow one fails
+// only after the other's thread has finished, so its failure is recorded
+// first. Latches order the events; nothing depends on timing.
+struct FailureOrderCase {
+    const char* label;
+    std::size_t slow;  // the item that fails last; the other fails first
+};
+
+void PrintTo(const FailureOrderCase& row, std::ostream* out) { *out << row.label; }
+
+class LowestFailureOrderTest : public ::testing::TestWithParam<FailureOrderCase> {};
+
+TEST_P(LowestFailureOrderTest, ErrorOfTheLowestIndexIsRaised) {
+    const std::size_t slow = GetParam().slow;
+    const std::size_t fast = 1 - slow;
+    std::array<std::latch, 2> begun{std::latch(1), std::latch(1)};
+    std::array<std::latch, 2> finished{std::latch(1), std::latch(1)};
+
+    // Helper k takes item k: the starter waits until it has begun that item
+    // before the next thread starts, and the calling thread runs last.
+    std::size_t started = 0;
+    const ThreadStarter start = [&](std::function<void()> body) {
+        const std::size_t k = started++;
+        std::jthread thread([&finished, k, body = std::move(body)] {
+            body();
+            finished[k].count_down();
+        });
+        begun[k].wait();
+        return thread;
+    };
+    const auto work = [&](std::size_t item) {
+        if (item > 1) return;
+        begun[item].count_down();
+        if (item == slow) {
+            finished[fast].wait();  // the fast failure is recorded by now
+        } else {
+            begun[slow].wait();  // the slow item is under way and will fail
+        }
+        throw std::runtime_error("item " + std::to_string(item));
+    };
+
+    try {
+        ParallelFor(3, 3, 1, work, start);
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "item 0");
+    }
+    EXPECT_EQ(started, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LowestFailureOrderTest,
+                         ::testing::Values(FailureOrderCase{"LowFailsSlowlyHighFast", 0},
+                                           FailureOrderCase{"HighFailsSlowlyLowFast", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Fewer threads than asked for ------------------------------------------
+
+// A starter that gives `given` threads and then reports the system out of them.
+ThreadStarter GivingOnly(std::size_t given, std::size_t& asked) {
+    return [given, &asked](std::function<void()> body) {
+        if (asked++ >= given) {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        return std::jthread(std::move(body));
+    };
+}
+
+struct RefusedThreadsCase {
+    const char* label;
+    std::size_t given;  // threads the system gives
+};
+
+void PrintTo(const RefusedThreadsCase& row, std::ostream* out) { *out << row.label; }
+
+class RefusedThreadsTest : public ::testing::TestWithParam<RefusedThreadsCase> {};
+
+TEST_P(RefusedThreadsTest, ParallelForRunsEveryItemOnTheThreadsThereAre) {
+    constexpr std::size_t kItems = 1000;
+    std::vector<std::atomic<int>> runs(kItems);
+    std::size_t asked = 0;
+    ParallelFor(
+        kItems, 4, 1, [&](std::size_t i) { ++runs[i]; }, GivingOnly(GetParam().given, asked));
+    for (std::size_t i = 0; i < kItems; ++i) ASSERT_EQ(runs[i].load(), 1) << "item " << i;
+    EXPECT_EQ(asked, GetParam().given + 1) << "stops asking at the first refusal";
+}
+
+TEST_P(RefusedThreadsTest, ReadingGivesEveryModuleInScanOrder) {
+    constexpr int kPaths = 500;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kPaths; ++i) expected.push_back("U" + std::to_string(i));
+    const auto scan = [&](PathFeed& feed) {
+        for (const std::string& name : expected) feed.Add(name);
+    };
+    const ReadOneModule readOne = [](const std::string& path, LineReader&) {
+        return std::make_unique<TModule>(path);
+    };
+    std::size_t asked = 0;
+    PathFeed feed;
+    const auto modules =
+        ReadModulesWhileScanning(scan, feed, 4, readOne, GivingOnly(GetParam().given, asked));
+    std::vector<std::string> names;
+    for (const auto& module : modules) names.push_back(module->Name);
+    EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedThreadsTest,
+                         ::testing::Values(RefusedThreadsCase{"NoThreadAtAll", 0},
+                                           RefusedThreadsCase{"OneThreadOfFour", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace pasdeps

@@ -1,0 +1,83 @@
+#include "memory/FixedSizePool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace pasdeps {
+namespace {
+
+TEST(FixedSizePoolTest, BlocksAreDistinctWritableAndReused) {
+    FixedSizePool pool(48);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200'000; ++i) {  // several chunks
+        void* block = pool.Allocate();
+        std::memset(block, i & 0xff, 48);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (void* block : blocks) pool.Release(block);
+    // Released blocks come back before new memory is taken.
+    const std::set<void*> released(blocks.begin(), blocks.end());
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(released.contains(pool.Allocate()));
+}
+
+// Threads carving new blocks side by side, across chunk ends, never get the
+// same block twice.
+TEST(FixedSizePoolTest, ThreadsCarvingAtOnceGetDistinctBlocks) {
+    constexpr std::size_t kThreads = 4;
+    constexpr std::size_t kBlocks = 50'000;  // about 5 chunks a thread
+    FixedSizePool pool(96);
+    std::vector<std::vector<void*>> made(kThreads, std::vector<void*>(kBlocks));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (void*& block : made[t]) {
+                    block = pool.Allocate();
+                    std::memset(block, static_cast<int>(t), 96);
+                }
+            });
+        }
+    }
+    std::set<void*> distinct;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        for (void* block : made[t]) {
+            distinct.insert(block);
+            ASSERT_EQ(static_cast<unsigned char*>(block)[95], t) << "a block written by two threads";
+        }
+    }
+    EXPECT_EQ(distinct.size(), kThreads * kBlocks);
+    for (const auto& blocks : made) {
+        for (void* block : blocks) pool.Release(block);
+    }
+}
+
+TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
+    FixedSizePool pool(64);
+    std::vector<void*> made(100'000);
+    {
+        std::jthread maker([&] {
+            for (auto& block : made) block = pool.Allocate();
+        });
+    }
+    for (void* block : made) pool.Release(block);  // released by another thread
+    std::vector<void*> again(100'000);
+    {
+        std::jthread taker([&] {
+            for (auto& block : again) block = pool.Allocate();
+        });
+    }
+    // The second thread is served from what the first thread's blocks became.
+    const std::set<void*> first(made.begin(), made.end());
+    std::size_t reused = 0;
+    for (void* block : again) reused += first.contains(block) ? 1 : 0;
+    EXPECT_GT(reused, again.size() / 2);
+    for (void* block : again) pool.Release(block);
+}
+
+}  // namespace
+}  // namespace pasdeps
