@@ -1,5 +1,6 @@
 #include "ui/UnitNameMatcher.h"
 
+#include "platform/Utf8.h"
 #include "ui/DisplayText.h"
 
 #include <algorithm>

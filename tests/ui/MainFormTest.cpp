@@ -5,6 +5,7 @@
 #include "UiTestHelpers.h"
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -318,7 +319,11 @@ TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
     EXPECT_FALSE(form.BitBtn1->isEnabled());
     EXPECT_TRUE(form.StopButton->isVisible());
     EXPECT_EQ(form.StopButton->text(), QStringLiteral("Стоп"));
-    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Прочитано файлов: 0, прошло 0:00"));
+    // The run's thread may have read the file by now.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Прочитано файлов: [01], прошло 0:0\\d$"))
+                    .match(form.AnalysisStatus->text())
+                    .hasMatch())
+        << form.AnalysisStatus->text().toStdString();
 
     QTest::keyClick(form.DirectoryEdit, Qt::Key_Escape);
     EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Остановка…"));
