@@ -1,7 +1,13 @@
 // Runs the window's tests inside one application object, without a display.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 
-#include <gtest/gtest.h>
+// Read by LeakSanitizer when the tests run under it; ignored otherwise.
+// Graphviz 2.42 (Debian 12) loses one block of about 3.6 KB in every
+// gvContext()/gvFreeContext() pair, inside libgvc itself (a C program that
+// makes and frees one context shows it), and every layout worker makes one.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\n"; }
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
