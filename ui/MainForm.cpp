@@ -1,14 +1,5 @@
 #include "ui/MainForm.h"
 
-#include "analysis/AnalysisManager.h"
-#include "analysis/CrossReferences.h"
-#include "platform/FileRoutines.h"
-#include "ui/AnchorKeeper.h"
-#include "ui/DisplayText.h"
-#include "ui/ExportFormats.h"
-#include "ui/LeakReport.h"
-#include "ui/ResultTree.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -18,10 +9,18 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/CrossReferences.h"
+#include "platform/FileRoutines.h"
+#include "ui/AnchorKeeper.h"
+#include "ui/DisplayText.h"
+#include "ui/ExportFormats.h"
+#include "ui/LeakReport.h"
+#include "ui/ResultTree.h"
 
 namespace pasdeps {
 namespace {
@@ -287,7 +286,11 @@ void TForm1::ShowAnalysis() {
     }
     WindowAnalysis& result = run.Result();
     if (!result.modules) return;  // the folder was gone: nothing changes
-    ViewModulesList(result.modules.get(), TreeView1);
+    // The tree was built on the run's thread, as ViewModulesList would fill
+    // it; the tree it replaces goes back there to be released.
+    TreeView1->Show(result.tree.nodes, result.tree.openings);
+    // A tree that ran out of room shows what it holds, with the error.
+    if (result.tree.error) std::rethrow_exception(result.tree.error);
     unitPaths_ = std::move(result.unitPaths);
     analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)
