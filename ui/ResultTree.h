@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QModelIndex>
-#include <exception>
-#include <vector>
-
 #include "analysis/AnalysisObjects.h"
 #include "ui/ResultTreeView.h"
+
+#include <QModelIndex>
+
+#include <exception>
+#include <vector>
 
 namespace pasdeps {
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/Errors.h"
+#include "ui/LargeArrayAllocator.h"
+
 #include <QAbstractItemModel>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/Errors.h"
-#include "ui/LargeArrayAllocator.h"
 
 namespace pasdeps {
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTreeView>
-#include <vector>
-
 #include "ui/ResultTreeModel.h"
+
+#include <QTreeView>
+
+#include <vector>
 
 namespace pasdeps {
 
