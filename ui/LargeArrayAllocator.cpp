@@ -2,10 +2,13 @@
 
 #include "memory/HugePages.h"
 
+#include <atomic>
+
 namespace pasdeps::large_array {
 namespace {
 
-std::size_t mappedBytes = 0;  // the tree lives on the user-interface thread only
+// Trees are built and released on analysis threads too.
+std::atomic<std::size_t> mappedBytes{0};
 
 }  // namespace
 
@@ -26,6 +29,6 @@ void Deallocate(void* block, std::size_t bytes) noexcept {
     mappedBytes -= HugePagesSize(bytes);
 }
 
-std::size_t MappedBytes() noexcept { return mappedBytes; }
+std::size_t MappedBytes() noexcept { return mappedBytes.load(); }
 
 }  // namespace pasdeps::large_array

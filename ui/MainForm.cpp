@@ -287,7 +287,11 @@ void TForm1::ShowAnalysis() {
     }
     WindowAnalysis& result = run.Result();
     if (!result.modules) return;  // the folder was gone: nothing changes
-    ViewModulesList(result.modules.get(), TreeView1);
+    // The tree was built on the run's thread, as ViewModulesList would fill
+    // it; the tree it replaces goes back there to be released.
+    TreeView1->Show(result.tree.nodes, result.tree.openings);
+    // A tree that ran out of room shows what it holds, with the error.
+    if (result.tree.error) std::rethrow_exception(result.tree.error);
     unitPaths_ = std::move(result.unitPaths);
     analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)

@@ -10,12 +10,6 @@ namespace {
 
 using NodeId = ResultTreeModel::NodeId;
 
-// A node to open once the tree is shown to the view.
-struct PendingOpen {
-    NodeId node;
-    bool recursive;
-};
-
 // The exact number of nodes a fill will add, so that the node array is
 // allocated once. Counting needs only the list sizes, not the entries.
 std::size_t CountNodes(const TModuleList& modules) {
@@ -28,9 +22,10 @@ std::size_t CountNodes(const TModuleList& modules) {
 }
 
 // Captions recur for every unit; each distinct one is stored once per fill.
+template <class Sink>
 class CaptionTexts {
 public:
-    explicit CaptionTexts(ResultTreeModel::Rebuild& rebuild) : rebuild_(rebuild) {}
+    explicit CaptionTexts(Sink& rebuild) : rebuild_(rebuild) {}
 
     ResultTreeModel::TextRef For(const std::string& caption) {
         for (const auto& [text, ref] : known_)
@@ -41,21 +36,24 @@ public:
     }
 
 private:
-    ResultTreeModel::Rebuild& rebuild_;
+    Sink& rebuild_;
     // The captions are shared texts, kept for the life of the process.
     std::vector<std::pair<const std::string*, ResultTreeModel::TextRef>> known_;
 };
 
-void AddEntries(ResultTreeModel::Rebuild& rebuild, NodeId parent, const TModuleList& entries) {
+template <class Sink>
+void AddEntries(Sink& rebuild, NodeId parent, const TModuleList& entries) {
     for (const auto& entry : entries) rebuild.AddChild(parent, entry->Name);
 }
 
-void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<PendingOpen>& opens) {
-    ResultTreeModel::Rebuild rebuild(model);
+// Adds the nodes to `rebuild`, a ResultTreeModel::Rebuild or a ResultTreeData
+// (the same operations), and lists the nodes to open in `opens`.
+template <class Sink>
+void Fill(Sink& rebuild, const TModuleList& modules, std::vector<TreeOpening>& opens) {
     rebuild.Reserve(CountNodes(modules), static_cast<std::size_t>(modules.Count()));
     const ResultTreeModel::TextRef interfaceText = rebuild.AddText(kInterfaceLabel);
     const ResultTreeModel::TextRef implementationText = rebuild.AddText(kImplementationLabel);
-    CaptionTexts captions(rebuild);
+    CaptionTexts<Sink> captions(rebuild);
     std::vector<NodeId> groupNodes;
 
     // A node's children have to be consecutive, so each unit is laid out level
@@ -81,8 +79,13 @@ void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<Pendin
     }
 }
 
-void Open(ResultTreeView& view, const std::vector<PendingOpen>& opens) {
-    for (const PendingOpen& open : opens) view.Expand(open.node, open.recursive);
+void Fill(ResultTreeModel& model, const TModuleList& modules, std::vector<TreeOpening>& opens) {
+    ResultTreeModel::Rebuild rebuild(model);
+    Fill(rebuild, modules, opens);
+}
+
+void Open(ResultTreeView& view, const std::vector<TreeOpening>& opens) {
+    for (const TreeOpening& open : opens) view.Expand(open.node, open.recursive);
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ void Open(ResultTreeView& view, const std::vector<PendingOpen>& opens) {
 void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                      const QModelIndex& parentNode) {
     if (treeView == nullptr || modules == nullptr || parentNode.isValid()) return;
-    std::vector<PendingOpen> opens;
+    std::vector<TreeOpening> opens;
     try {
         Fill(treeView->Model(), *modules, opens);
     } catch (...) {
@@ -99,6 +102,17 @@ void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
         throw;
     }
     Open(*treeView, opens);
+}
+
+BuiltResultTree BuildResultTree(const TModuleList& modules) {
+    BuiltResultTree built;
+    try {
+        Fill(built.nodes, modules, built.openings);
+    } catch (...) {
+        built.error = std::current_exception();
+    }
+    built.nodes.Finish();
+    return built;
 }
 
 }  // namespace pasdeps

@@ -5,6 +5,9 @@
 
 #include <QModelIndex>
 
+#include <exception>
+#include <vector>
+
 namespace pasdeps {
 
 // Replaces every node of the tree with the analysis result: per unit, in list
@@ -24,5 +27,20 @@ namespace pasdeps {
 // nodes added until then stay.
 void ViewModulesList(const TModuleList* modules, ResultTreeView* treeView,
                      const QModelIndex& parentNode = {});
+
+// The tree of ViewModulesList made apart from any view, so that it can be
+// built on another thread: the nodes, the nodes to open in the order
+// ViewModulesList opens them, and the error that ended the fill early (the
+// nodes added until then are kept, as ViewModulesList keeps them).
+struct BuiltResultTree {
+    ResultTreeData nodes;
+    std::vector<TreeOpening> openings;
+    std::exception_ptr error;
+};
+
+// Builds the tree of `modules` without touching any view or model; safe on
+// any thread while nothing changes the list. Shown with
+// ResultTreeView::Show; the list may be released as soon as this returns.
+BuiltResultTree BuildResultTree(const TModuleList& modules);
 
 }  // namespace pasdeps

@@ -9,7 +9,7 @@
 namespace pasdeps {
 namespace {
 
-constexpr std::size_t kMaxNodes = ResultTreeModel::kRoot;  // kRoot itself is no node
+constexpr std::size_t kMaxNodes = ResultTreeData::kRoot;  // kRoot itself is no node
 constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
 // Rows are ints for the views.
 constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -17,23 +17,6 @@ constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<in
 [[noreturn]] void RefuseInsertion() { throw EOutOfResources("Unable to insert an item"); }
 
 }  // namespace
-
-ResultTreeModel::ResultTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
-
-ResultTreeModel::Rebuild::Rebuild(ResultTreeModel& model) : model_(model) {
-    model_.beginResetModel();
-    model_.Clear();
-}
-
-ResultTreeModel::Rebuild::~Rebuild() {
-    // An arena that grew far past its texts gives back the rest: the tree
-    // lives long. A little slack is cheaper to keep than to copy away.
-    Arena& arena = model_.arena_;
-    if (arena.capacity() - arena.size() > arena.size() / 4) arena.shrink_to_fit();
-    if (!model_.nodes_.empty())
-        model_.textBytesPerNode_ = (arena.size() + model_.nodes_.size() - 1) / model_.nodes_.size();
-    model_.endResetModel();
-}
 
 namespace {
 
@@ -47,33 +30,34 @@ void ReserveExactly(Array& array, std::size_t size) {
 
 }  // namespace
 
-void ResultTreeModel::Rebuild::Reserve(std::size_t nodes, std::size_t topLevelNodes) {
+void ResultTreeData::Reserve(std::size_t nodes, std::size_t topLevelNodes) {
     if (nodes > kMaxNodes) RefuseInsertion();
-    ReserveExactly(model_.nodes_, nodes);
-    ReserveExactly(model_.topLevel_, topLevelNodes);
-    ReserveExactly(model_.arena_, std::min(kMaxArena, nodes * model_.textBytesPerNode_));
+    ReserveExactly(nodes_, nodes);
+    ReserveExactly(topLevel_, topLevelNodes);
+    ReserveExactly(arena_, std::min(kMaxArena, nodes * textBytesPerNode_));
 }
 
-ResultTreeModel::TextRef ResultTreeModel::Rebuild::AddText(std::string_view text) {
-    return model_.StoreText(text);
+ResultTreeData::TextRef ResultTreeData::AddText(std::string_view text) { return StoreText(text); }
+
+ResultTreeData::NodeId ResultTreeData::AddChild(NodeId parent, std::string_view text) {
+    return AddChild(parent, StoreText(text));
 }
 
-ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, std::string_view text) {
-    return model_.Append(parent, model_.StoreText(text));
+void ResultTreeData::Finish() {
+    // An arena that grew far past its texts gives back the rest: the tree
+    // lives long. A little slack is cheaper to keep than to copy away.
+    if (arena_.capacity() - arena_.size() > arena_.size() / 4) arena_.shrink_to_fit();
+    if (!nodes_.empty()) textBytesPerNode_ = (arena_.size() + nodes_.size() - 1) / nodes_.size();
 }
 
-ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, TextRef text) {
-    return model_.Append(parent, text);
-}
-
-void ResultTreeModel::Clear() noexcept {
+void ResultTreeData::Clear() noexcept {
     // The arrays keep their memory for the next fill, which Reserve trims.
     nodes_.clear();
     topLevel_.clear();
     arena_.clear();
 }
 
-ResultTreeModel::TextRef ResultTreeModel::StoreText(std::string_view text) {
+ResultTreeData::TextRef ResultTreeData::StoreText(std::string_view text) {
     if (text.size() > kMaxArena - arena_.size()) RefuseInsertion();
     const TextRef ref{static_cast<std::uint32_t>(arena_.size()),
                       static_cast<std::uint32_t>(text.size())};
@@ -81,7 +65,7 @@ ResultTreeModel::TextRef ResultTreeModel::StoreText(std::string_view text) {
     return ref;
 }
 
-ResultTreeModel::NodeId ResultTreeModel::Append(NodeId parent, TextRef text) {
+ResultTreeData::NodeId ResultTreeData::AddChild(NodeId parent, TextRef text) {
     if (nodes_.size() >= kMaxNodes) RefuseInsertion();
     const auto id = static_cast<NodeId>(nodes_.size());
     if (parent == kRoot) {
@@ -102,39 +86,77 @@ ResultTreeModel::NodeId ResultTreeModel::Append(NodeId parent, TextRef text) {
     return id;
 }
 
-ResultTreeModel::NodeId ResultTreeModel::ChildCount(NodeId node) const {
+ResultTreeData::NodeId ResultTreeData::ChildCount(NodeId node) const {
     return node == kRoot ? static_cast<NodeId>(topLevel_.size()) : nodes_.at(node).childCount;
 }
 
-ResultTreeModel::NodeId ResultTreeModel::Child(NodeId parent, NodeId row) const {
+ResultTreeData::NodeId ResultTreeData::Child(NodeId parent, NodeId row) const {
     if (row >= ChildCount(parent)) throw std::out_of_range("ResultTreeModel: no such row");
     return parent == kRoot ? topLevel_[row] : nodes_[parent].firstChild + row;
 }
 
-std::string_view ResultTreeModel::Text(NodeId node) const {
+std::string_view ResultTreeData::Text(NodeId node) const {
     const TextRef text = nodes_.at(node).text;
     return std::string_view(arena_).substr(text.offset, text.length);
 }
 
-int ResultTreeModel::RowOf(NodeId node) const {
+int ResultTreeData::RowOf(NodeId node) const {
     const NodeId parent = nodes_[node].parent;
     if (parent != kRoot) return static_cast<int>(node - nodes_[parent].firstChild);
     const auto found = std::lower_bound(topLevel_.begin(), topLevel_.end(), node);
     return static_cast<int>(found - topLevel_.begin());
 }
 
+void ResultTreeData::SetText(NodeId node, std::string_view text) {
+    nodes_.at(node).text = StoreText(text);
+}
+
+std::size_t ResultTreeData::MemoryBytes() const noexcept {
+    return nodes_.capacity() * sizeof(Node) + topLevel_.capacity() * sizeof(NodeId) +
+           arena_.capacity();
+}
+
+ResultTreeModel::ResultTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+ResultTreeModel::Rebuild::Rebuild(ResultTreeModel& model) : model_(model) {
+    model_.beginResetModel();
+    model_.data_.Clear();
+}
+
+ResultTreeModel::Rebuild::~Rebuild() {
+    model_.data_.Finish();
+    model_.endResetModel();
+}
+
+void ResultTreeModel::Rebuild::Reserve(std::size_t nodes, std::size_t topLevelNodes) {
+    model_.data_.Reserve(nodes, topLevelNodes);
+}
+
+ResultTreeModel::TextRef ResultTreeModel::Rebuild::AddText(std::string_view text) {
+    return model_.data_.AddText(text);
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, std::string_view text) {
+    return model_.data_.AddChild(parent, text);
+}
+
+ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, TextRef text) {
+    return model_.data_.AddChild(parent, text);
+}
+
+void ResultTreeModel::Adopt(ResultTreeData& tree) {
+    beginResetModel();
+    std::swap(data_, tree);
+    endResetModel();
+}
+
 QModelIndex ResultTreeModel::IndexOf(NodeId node) const {
-    if (node >= nodes_.size()) return {};
-    return createIndex(RowOf(node), 0, static_cast<quintptr>(node));
+    if (node >= data_.NodeCount()) return {};
+    return createIndex(data_.RowOf(node), 0, static_cast<quintptr>(node));
 }
 
 ResultTreeModel::NodeId ResultTreeModel::NodeOf(const QModelIndex& index) const {
     return static_cast<NodeId>(index.internalId());
-}
-
-std::size_t ResultTreeModel::MemoryBytes() const noexcept {
-    return nodes_.capacity() * sizeof(Node) + topLevel_.capacity() * sizeof(NodeId) +
-           arena_.capacity();
 }
 
 QModelIndex ResultTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -147,15 +169,15 @@ QModelIndex ResultTreeModel::index(int row, int column, const QModelIndex& paren
 
 QModelIndex ResultTreeModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) return {};
-    const NodeId parentNode = nodes_[NodeOf(child)].parent;
+    const NodeId parentNode = data_.Parent(NodeOf(child));
     if (parentNode == kRoot) return {};
-    return createIndex(RowOf(parentNode), 0, static_cast<quintptr>(parentNode));
+    return createIndex(data_.RowOf(parentNode), 0, static_cast<quintptr>(parentNode));
 }
 
 int ResultTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return static_cast<int>(topLevel_.size());
+    if (!parent.isValid()) return static_cast<int>(data_.ChildCount(kRoot));
     if (parent.column() != 0) return 0;
-    return static_cast<int>(nodes_[NodeOf(parent)].childCount);
+    return static_cast<int>(data_.ChildCount(NodeOf(parent)));
 }
 
 int ResultTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -173,7 +195,7 @@ bool ResultTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     // An unchanged text keeps its bytes, also those shown through Latin-1.
     if (value.toString() == DisplayText(Text(node))) return true;
     try {
-        nodes_[node].text = StoreText(StoredText(value.toString()));
+        data_.SetText(node, StoredText(value.toString()));
     } catch (const std::exception&) {
         // Called from the view's editor: an arena that cannot grow refuses
         // the edit and keeps the old text.
@@ -187,7 +209,7 @@ Qt::ItemFlags ResultTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
     // Nodes only come with a rebuild, so a childless node stays childless.
-    if (nodes_[NodeOf(index)].childCount == 0) flags |= Qt::ItemNeverHasChildren;
+    if (data_.ChildCount(NodeOf(index)) == 0) flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
 

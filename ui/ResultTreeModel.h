@@ -24,13 +24,9 @@ public:
 // node occupy consecutive records, so that a child is found by its row in
 // constant time; the top-level nodes are listed apart, in increasing order.
 //
-// Every node holds its own text (its own slice of the arena, or a slice shared
-// with nodes of the same text made in the same fill); nothing refers back to
-// the data the tree was filled from. The tree is only filled inside a Rebuild,
-// a model reset, so views never see half a tree. Afterwards the one change is
-// the text of a single node, edited in place.
-class ResultTreeModel final : public QAbstractItemModel {
-    Q_OBJECT
+// Plain data without Qt: a tree may be built on any thread and then handed to
+// the model (ResultTreeModel::Adopt), which is cheap.
+class ResultTreeData {
 public:
     using NodeId = std::uint32_t;
     // The invisible parent of the top-level nodes.
@@ -42,11 +38,81 @@ public:
         std::uint32_t length = 0;
     };
 
+    // Sets aside room for the nodes to come, so that the fill neither copies
+    // the node arrays nor leaves spare capacity behind. The text arena starts
+    // at the text size per node of the previous fill and grows as needed.
+    void Reserve(std::size_t nodes, std::size_t topLevelNodes);
+
+    // Copies the text into the arena once, for AddChild.
+    TextRef AddText(std::string_view text);
+
+    // Appends a node with a copy of `text` as the last child of `parent`
+    // (kRoot for a top-level node) and returns it. The children of a node
+    // other than the root must be added one after another, with no other
+    // node added in between; std::logic_error otherwise. EOutOfResources
+    // when the tree has no room for the node.
+    NodeId AddChild(NodeId parent, std::string_view text);
+    NodeId AddChild(NodeId parent, TextRef text);
+
+    // Ends a fill: much spare room of the arena is given back, and the text
+    // size per node is kept for the next Reserve.
+    void Finish();
+
+    // Removes every node; the arrays keep their memory for the next fill.
+    void Clear() noexcept;
+
+    std::size_t NodeCount() const noexcept { return nodes_.size(); }
+    NodeId ChildCount(NodeId node) const;
+    NodeId Child(NodeId parent, NodeId row) const;
+    std::string_view Text(NodeId node) const;
+    // The parent of an existing node (kRoot for a top-level one) and its row
+    // among its siblings.
+    NodeId Parent(NodeId node) const { return nodes_[node].parent; }
+    int RowOf(NodeId node) const;
+    // Gives an existing node another text, stored anew in the arena.
+    void SetText(NodeId node, std::string_view text);
+
+    // Bytes held by the nodes, the texts and the top-level list.
+    std::size_t MemoryBytes() const noexcept;
+
+private:
+    struct Node {
+        NodeId parent;
+        NodeId firstChild;
+        NodeId childCount;
+        TextRef text;
+    };
+    static_assert(sizeof(Node) == 20);
+
+    TextRef StoreText(std::string_view text);
+
+    using Arena = std::basic_string<char, std::char_traits<char>, LargeArrayAllocator<char>>;
+
+    std::vector<Node, LargeArrayAllocator<Node>> nodes_;
+    std::vector<NodeId, LargeArrayAllocator<NodeId>> topLevel_;
+    Arena arena_;
+    std::size_t textBytesPerNode_ = 12;  // a first guess, then the last fill's
+};
+
+// The result tree as a model for the views.
+//
+// Every node holds its own text (its own slice of the arena, or a slice shared
+// with nodes of the same text made in the same fill); nothing refers back to
+// the data the tree was filled from. The tree is only filled inside a Rebuild
+// or replaced by Adopt, both a model reset, so views never see half a tree.
+// Afterwards the one change is the text of a single node, edited in place.
+class ResultTreeModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    using NodeId = ResultTreeData::NodeId;
+    static constexpr NodeId kRoot = ResultTreeData::kRoot;
+    using TextRef = ResultTreeData::TextRef;
+
     explicit ResultTreeModel(QObject* parent = nullptr);
 
     // Removes every node on construction and shows the new tree to the views
     // on destruction, also when filling stopped at an error: what was added by
-    // then stays.
+    // then stays. The operations are those of ResultTreeData.
     class Rebuild {
     public:
         explicit Rebuild(ResultTreeModel& model);
@@ -54,20 +120,8 @@ public:
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
 
-        // Sets aside room for the nodes to come, so that the fill neither
-        // copies the node arrays nor leaves spare capacity behind. The text
-        // arena starts at the text size per node of the previous fill and
-        // grows as needed; much spare room is given back at the end.
         void Reserve(std::size_t nodes, std::size_t topLevelNodes);
-
-        // Copies the text into the arena once, for AddChild.
         TextRef AddText(std::string_view text);
-
-        // Appends a node with a copy of `text` as the last child of `parent`
-        // (kRoot for a top-level node) and returns it. The children of a node
-        // other than the root must be added one after another, with no other
-        // node added in between; std::logic_error otherwise. EOutOfResources
-        // when the tree has no room for the node.
         NodeId AddChild(NodeId parent, std::string_view text);
         NodeId AddChild(NodeId parent, TextRef text);
 
@@ -75,17 +129,23 @@ public:
         ResultTreeModel& model_;
     };
 
-    std::size_t NodeCount() const noexcept { return nodes_.size(); }
-    NodeId ChildCount(NodeId node) const;
-    NodeId Child(NodeId parent, NodeId row) const;
-    std::string_view Text(NodeId node) const;
+    // Shows `tree` instead of the present nodes, in one model reset; `tree`
+    // receives the previous nodes, so that the caller decides where their
+    // memory is given back.
+    void Adopt(ResultTreeData& tree);
+
+    const ResultTreeData& Data() const noexcept { return data_; }
+    std::size_t NodeCount() const noexcept { return data_.NodeCount(); }
+    NodeId ChildCount(NodeId node) const { return data_.ChildCount(node); }
+    NodeId Child(NodeId parent, NodeId row) const { return data_.Child(parent, row); }
+    std::string_view Text(NodeId node) const { return data_.Text(node); }
 
     QModelIndex IndexOf(NodeId node) const;
     // The node of a valid index of this model.
     NodeId NodeOf(const QModelIndex& index) const;
 
     // Bytes held by the nodes, the texts and the top-level list.
-    std::size_t MemoryBytes() const noexcept;
+    std::size_t MemoryBytes() const noexcept { return data_.MemoryBytes(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -97,26 +157,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Node {
-        NodeId parent;
-        NodeId firstChild;
-        NodeId childCount;
-        TextRef text;
-    };
-    static_assert(sizeof(Node) == 20);
-
-    void Clear() noexcept;
-    TextRef StoreText(std::string_view text);
-    NodeId Append(NodeId parent, TextRef text);
-    // The row of a node among its siblings.
-    int RowOf(NodeId node) const;
-
-    using Arena = std::basic_string<char, std::char_traits<char>, LargeArrayAllocator<char>>;
-
-    std::vector<Node, LargeArrayAllocator<Node>> nodes_;
-    std::vector<NodeId, LargeArrayAllocator<NodeId>> topLevel_;
-    Arena arena_;
-    std::size_t textBytesPerNode_ = 12;  // a first guess, then the last fill's
+    ResultTreeData data_;
 };
 
 }  // namespace pasdeps

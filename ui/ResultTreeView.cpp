@@ -24,6 +24,13 @@ void ResultTreeView::Expand(ResultTreeModel::NodeId node, bool recursive) {
         Expand(model_->Child(node, row), true);
 }
 
+void ResultTreeView::Show(ResultTreeData& nodes, const std::vector<TreeOpening>& openings) {
+    model_->Adopt(nodes);
+    // The reset leaves a layout pending, so each opening is only recorded;
+    // the view lays itself out once, at the next turn of the event loop.
+    for (const TreeOpening& opening : openings) Expand(opening.node, opening.recursive);
+}
+
 bool ResultTreeView::IsExpanded(ResultTreeModel::NodeId node) const {
     return isExpanded(model_->IndexOf(node));
 }

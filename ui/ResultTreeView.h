@@ -4,7 +4,15 @@
 
 #include <QTreeView>
 
+#include <vector>
+
 namespace pasdeps {
+
+// A node to open: alone, or with every node below it, in tree order.
+struct TreeOpening {
+    ResultTreeModel::NodeId node;
+    bool recursive;
+};
 
 // The result tree's view: our compact model behind a tree view with rows of
 // one height, 19 pixels of indentation per level, connecting lines and expand
@@ -21,6 +29,11 @@ public:
     // With `recursive`, then opens every node below it too, in tree order.
     void Expand(ResultTreeModel::NodeId node, bool recursive);
     bool IsExpanded(ResultTreeModel::NodeId node) const;
+
+    // Shows `nodes` instead of the present tree, in one model reset, and
+    // opens `openings` in their order. `nodes` receives the previous tree,
+    // for the caller to release where it does not hold up the window.
+    void Show(ResultTreeData& nodes, const std::vector<TreeOpening>& openings);
 
 private:
     ResultTreeModel* model_;  // owned by this view, as its child object

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
+#include "ui/ResultTree.h"
 
 #include <memory>
 #include <string>
@@ -21,9 +22,13 @@ struct WindowAnalysis {
     std::size_t unlistedFolders = 0;
     // The unit graph of the same folder.
     std::shared_ptr<const UnitGraphAnalysis> graph;
+    // The tree of `modules`, built beside them so that the window's thread
+    // only has to adopt it; afterwards it holds the tree it replaced, to be
+    // released with the rest.
+    BuiltResultTree tree;
 };
 
-// Reads the folder and derives the groups. Raises what the reading raises
+// Reads the folder, derives the groups and builds the tree. Raises what the reading raises
 // (EFOpenError), and AnalysisCancelled once `progress` asks to stop.
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress);
 

@@ -32,6 +32,32 @@ TEST_P(ViewModulesListShape, GivesTheTreeOfTheList) {
     EXPECT_EQ(TreeText(view), c.expected);
 }
 
+// The window's path: the tree built apart (on the analysis thread there),
+// then adopted by a view that shows another tree. It must give exactly the
+// nodes, texts, order and opened nodes of ViewModulesList, and hand back the
+// tree it replaced.
+TEST_P(ViewModulesListShape, BuiltApartAndShownGivesTheSameTree) {
+    const ShapeCase& c = GetParam();
+    auto modules = MakeUnits(c.units);
+    if (c.derive) {
+        BuildUsedByGroups(modules.get());
+        BuildBidirectionGroups(modules.get());
+    }
+    ResultTreeView view;
+    auto previous = MakeUnits({{"Old", {"Older"}, {}}, {"Older", {"Old"}, {}}});
+    BuildUsedByGroups(previous.get());
+    BuildBidirectionGroups(previous.get());
+    ViewModulesList(previous.get(), &view);
+    const std::size_t previousNodes = view.Model().NodeCount();
+
+    BuiltResultTree built = BuildResultTree(*modules);
+    modules.reset();  // the built tree keeps its own copies
+    ASSERT_FALSE(built.error);
+    view.Show(built.nodes, built.openings);
+    EXPECT_EQ(TreeText(view), c.expected);
+    EXPECT_EQ(built.nodes.NodeCount(), previousNodes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewModulesListShape,
     ::testing::Values(
