@@ -1,11 +1,11 @@
 #include "analysis/AnalysisManager.h"
 
+#include <algorithm>
+
 #include "analysis/ParallelReading.h"
 #include "analysis/ScanDirectory.h"
 #include "platform/FileRoutines.h"
 #include "platform/TextRoutines.h"
-
-#include <algorithm>
 
 namespace pasdeps {
 
@@ -104,28 +104,28 @@ std::string NameFromPath(std::string_view path) {
 
 bool UsesReader::Feed(std::string_view line) {
     switch (state_) {
-    case State::SeekingFirst:
-    case State::SeekingSecond: {
-        const auto rest = TextAfterKeyword(line, kUsesKeyword);
-        if (!rest) break;
-        const bool first = state_ == State::SeekingFirst;
-        AppendNames(*rest, first ? interfaceUses_ : implementationUses_);
-        if (HoldsSemicolon(line)) {
-            state_ = first ? State::SeekingSecond : State::Finished;
-        } else {
-            state_ = first ? State::InFirst : State::InSecond;
+        case State::SeekingFirst:
+        case State::SeekingSecond: {
+            const auto rest = TextAfterKeyword(line, kUsesKeyword);
+            if (!rest) break;
+            const bool first = state_ == State::SeekingFirst;
+            AppendNames(*rest, first ? interfaceUses_ : implementationUses_);
+            if (HoldsSemicolon(line)) {
+                state_ = first ? State::SeekingSecond : State::Finished;
+            } else {
+                state_ = first ? State::InFirst : State::InSecond;
+            }
+            break;
         }
-        break;
-    }
-    case State::InFirst:
-    case State::InSecond: {
-        const bool first = state_ == State::InFirst;
-        AppendNames(line, first ? interfaceUses_ : implementationUses_);
-        if (HoldsSemicolon(line)) state_ = first ? State::SeekingSecond : State::Finished;
-        break;
-    }
-    case State::Finished:
-        break;
+        case State::InFirst:
+        case State::InSecond: {
+            const bool first = state_ == State::InFirst;
+            AppendNames(line, first ? interfaceUses_ : implementationUses_);
+            if (HoldsSemicolon(line)) state_ = first ? State::SeekingSecond : State::Finished;
+            break;
+        }
+        case State::Finished:
+            break;
     }
     return Finished();
 }
@@ -145,10 +145,12 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
     auto modules = std::make_unique<TModuleList>();
     PathFeed feed;
     const auto scan = [&](PathFeed& found) {
-        ScanDirectory(folder, true, [&found](std::string path) { found.Add(std::move(path)); },
-                      std::string(kSourceExtension), std::string(), &UnlistedFolders);
+        ScanDirectory(
+            folder, true, [&found](std::string path) { found.Add(std::move(path)); },
+            std::string(kSourceExtension), std::string(), &UnlistedFolders);
     };
-    std::vector<std::unique_ptr<TModule>> read = ReadModulesWhileScanning(scan, feed, ReaderThreads, ReadModule);
+    std::vector<std::unique_ptr<TModule>> read =
+        ReadModulesWhileScanning(scan, feed, ReaderThreads, ReadModule);
     modules->Reserve(read.size());
     for (auto& module : read) modules->Add(std::move(module));
     TStringList paths = feed.TakeAll();

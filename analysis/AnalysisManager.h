@@ -1,12 +1,12 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-#include "platform/StringList.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "analysis/AnalysisObjects.h"
+#include "platform/StringList.h"
 
 namespace pasdeps {
 

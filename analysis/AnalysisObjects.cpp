@@ -35,7 +35,9 @@ TModule::~TModule() = default;
 // unit used after its release is still caught.
 #if defined(PASDEPS_SANITIZED)
 void* TModule::operator new(std::size_t size) { return ::operator new(size); }
-void TModule::operator delete(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+void TModule::operator delete(void* block, std::size_t size) noexcept {
+    ::operator delete(block, size);
+}
 #else
 namespace {
 FixedSizePool& ModulePool() {

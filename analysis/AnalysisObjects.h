@@ -1,12 +1,12 @@
 #pragma once
 
-#include "memory/SharedText.h"
-#include "platform/LiveObjects.h"
-#include "platform/ObjectList.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "memory/SharedText.h"
+#include "platform/LiveObjects.h"
+#include "platform/ObjectList.h"
 
 namespace pasdeps {
 

@@ -1,13 +1,13 @@
 #include "analysis/CrossReferences.h"
 
-#include "analysis/ParallelFor.h"
-
 #include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "analysis/ParallelFor.h"
 
 namespace pasdeps {
 
@@ -75,7 +75,8 @@ public:
             note(user->ImplementationUses, j, kInImplementation);
         }
         // Group the records by name, keeping their order within a name.
-        for (std::size_t name = 1; name < perName.size(); ++name) perName[name] += perName[name - 1];
+        for (std::size_t name = 1; name < perName.size(); ++name)
+            perName[name] += perName[name - 1];
         firstNaming_ = perName;
         namings_.resize(records.size());
         for (const Record& record : records) namings_[perName[record.name]++] = record.naming;
@@ -89,7 +90,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    std::vector<std::uint32_t> slotOfText_;  // per text id: the unit name's slot, or none
+    std::vector<std::uint32_t> slotOfText_;   // per text id: the unit name's slot, or none
     std::vector<std::uint32_t> firstNaming_;  // per slot: start in namings_
     std::vector<Naming> namings_;
 };
@@ -158,7 +159,8 @@ void BuildUsedByGroups(TModuleList* modules) {
         if (entries == 0) return;
         group->Reserve(entries);
         for (const Naming& naming : users) {
-            if (naming.user == static_cast<std::uint32_t>(i)) continue;  // a unit is not its own user
+            if (naming.user == static_cast<std::uint32_t>(i))
+                continue;  // a unit is not its own user
             const SharedText userName = names[naming.user];
             if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
             if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));

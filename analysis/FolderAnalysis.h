@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
 #include "platform/StringList.h"
-
-#include <memory>
-#include <string>
 
 namespace pasdeps {
 

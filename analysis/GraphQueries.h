@@ -3,10 +3,10 @@
 // The questions people ask of a unit graph. Every query is iterative and runs
 // in time linear in nodes plus edges, so a chain of 100,000 units is fine.
 
-#include "analysis/UnitGraph.h"
-
 #include <optional>
 #include <vector>
+
+#include "analysis/UnitGraph.h"
 
 namespace pasdeps {
 
@@ -46,7 +46,8 @@ std::vector<ExternalName> ExternalNames(const UnitGraph& graph);
 
 struct ChainStep {
     NodeId node = 0;
-    std::optional<UsesSection> section;  // of the edge that first reached the node; none for the start
+    std::optional<UsesSection>
+        section;  // of the edge that first reached the node; none for the start
 };
 
 // The shortest chain of uses from `from` to `to`, breadth-first in clause
@@ -59,9 +60,9 @@ std::optional<std::vector<ChainStep>> WhyChain(const UnitGraph& graph, NodeId fr
 // uses in clause order, then its users in scan order. The centre is always
 // kept (a cap below 1 counts as 1); a centre that is no node gives nothing.
 struct Neighbourhood {
-    std::vector<NodeId> nodes;      // nodes.front() is the centre
-    std::vector<std::size_t> edges; // indexes into graph.edges, increasing
-    std::size_t omittedNodes = 0;   // within depth but left out by the cap
+    std::vector<NodeId> nodes;       // nodes.front() is the centre
+    std::vector<std::size_t> edges;  // indexes into graph.edges, increasing
+    std::size_t omittedNodes = 0;    // within depth but left out by the cap
 };
 Neighbourhood NeighbourhoodOf(const UnitGraph& graph, NodeId centre, int depth,
                               std::size_t maxNodes);

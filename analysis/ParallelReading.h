@@ -62,12 +62,12 @@ std::vector<Result> ReadWhileScanning(
     const std::size_t threadCount = WorkerThreads(threads);
     const auto readers = std::make_unique<Reader[]>(threadCount);
     std::vector<std::vector<std::pair<std::size_t, Result>>> readByThread(threadCount);
-    ReadPathsWhileScanning(scan, feed, threadCount,
-                           [&](std::size_t worker, std::size_t index, const std::string& path) {
-                               readByThread[worker].emplace_back(index,
-                                                                 readOne(path, readers[worker]));
-                           },
-                           start);
+    ReadPathsWhileScanning(
+        scan, feed, threadCount,
+        [&](std::size_t worker, std::size_t index, const std::string& path) {
+            readByThread[worker].emplace_back(index, readOne(path, readers[worker]));
+        },
+        start);
     std::size_t count = 0;
     for (const auto& read : readByThread) count += read.size();
     std::vector<Result> results(count);

@@ -1,17 +1,17 @@
 // Cost of reading a folder of generated units (scan, reading the clauses,
 // building the model) with a warm cache, without the derivation.
-#include "analysis/AnalysisManager.h"
-#include "analysis/UnitGraph.h"
-#include "bench/CorpusModel.h"
-#include "bench/UnitSourceWriter.h"
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/UnitGraph.h"
+#include "bench/CorpusModel.h"
+#include "bench/UnitSourceWriter.h"
 
 namespace pasdeps::bench {
 namespace {
@@ -28,8 +28,11 @@ public:
 
     const std::filesystem::path& For(std::size_t unitCount) {
         if (root_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "pasdeps-bench-XXXXXX").string();
-            if (!mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "pasdeps-bench-XXXXXX").string();
+            if (!mkdtemp(pattern.data()))
+                throw std::filesystem::filesystem_error(
+                    "mkdtemp", std::error_code(errno, std::generic_category()));
             root_ = pattern;
         }
         auto found = folders_.find(unitCount);

@@ -1,10 +1,10 @@
 #include "bench/CorpusModel.h"
 
-#include "bench/CorpusRandom.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "bench/CorpusRandom.h"
 
 namespace pasdeps::bench {
 namespace {
@@ -14,18 +14,19 @@ namespace {
 constexpr std::array<std::string_view, 16> kAreas = {
     "Accounting", "Billing", "Catalog", "Delivery", "Editor",  "Finance", "Graphics", "Hardware",
     "Import",     "Journal", "Kernel",  "Ledger",   "Mailing", "Network", "Orders",   "Printing"};
-constexpr std::array<std::string_view, 12> kPackages = {
-    "Core", "Data", "Forms", "Model", "Reports", "Services",
-    "Tools", "Views", "Storage", "Export", "Rules", "Common"};
+constexpr std::array<std::string_view, 12> kPackages = {"Core",    "Data",     "Forms", "Model",
+                                                        "Reports", "Services", "Tools", "Views",
+                                                        "Storage", "Export",   "Rules", "Common"};
 constexpr std::array<std::string_view, 20> kNouns = {
     "Order",   "Invoice", "Customer", "Account", "Document", "Stream",  "Buffer",
     "Parser",  "Table",   "Record",   "Payment", "Address",  "Session", "Archive",
     "Printer", "Grid",    "Filter",   "Cache",   "Message",  "Report"};
-constexpr std::array<std::string_view, 10> kKinds = {
-    "Store", "View", "Helper", "Types", "Consts", "Intf", "Impl", "Dialog", "Engine", "Tools"};
+constexpr std::array<std::string_view, 10> kKinds = {"Store", "View", "Helper", "Types",  "Consts",
+                                                     "Intf",  "Impl", "Dialog", "Engine", "Tools"};
 constexpr std::array<std::string_view, 14> kLibraryUnits = {
-    "SysUtils", "Classes",   "Math",  "Types",   "StrUtils", "Contnrs",  "Variants",
-    "DateUtils", "TypInfo", "SyncObjs", "IniFiles", "Generics.Collections", "fpjson", "RegExpr"};
+    "SysUtils", "Classes",   "Math",    "Types",    "StrUtils", "Contnrs",
+    "Variants", "DateUtils", "TypInfo", "SyncObjs", "IniFiles", "Generics.Collections",
+    "fpjson",   "RegExpr"};
 
 constexpr std::size_t kUnitsPerFolder = 40;
 constexpr std::size_t kFoldersPerPackage = 10;
@@ -130,7 +131,8 @@ std::vector<UnitSpec> GenerateCorpusModel(const CorpusParameters& parameters) {
         units[i].name = NameOf(i, random);
     }
     GraphBuilder builder(units, random);
-    for (std::size_t i = 0; i < units.size(); ++i) builder.FillClauses(i, parameters.namesPerClause);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        builder.FillClauses(i, parameters.namesPerClause);
     return units;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-#include "bench/CorpusModel.h"
-
 #include <memory>
 #include <vector>
+
+#include "analysis/AnalysisObjects.h"
+#include "bench/CorpusModel.h"
 
 namespace pasdeps::bench {
 

@@ -1,12 +1,12 @@
 // Cost of the cross-reference derivation over generated module lists: the
 // indexed passes at sizes up to a large code base, and the plain quadratic
 // search at small sizes for contrast.
+#include <benchmark/benchmark.h>
+
 #include "analysis/CrossReferences.h"
 #include "bench/CorpusModel.h"
 #include "bench/CorpusModules.h"
 #include "bench/PlainDerivation.h"
-
-#include <benchmark/benchmark.h>
 
 namespace pasdeps::bench {
 namespace {
@@ -95,8 +95,18 @@ void BM_PlainDerivation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildUsedByGroups)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildBidirectionGroups)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Derivation)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBidirectionGroups)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Derivation)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDerivation)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

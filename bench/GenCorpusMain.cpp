@@ -1,13 +1,13 @@
 // pasdeps-gencorpus: writes a reproducible folder of generated Pascal units
 // for the benchmarks.
-#include "bench/CorpusModel.h"
-#include "bench/UnitSourceWriter.h"
-
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
+
+#include "bench/CorpusModel.h"
+#include "bench/UnitSourceWriter.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if ((argc != 5 && argc != 6) || !ParseNumber(argv[2], parameters.unitCount) ||
-        !ParseNumber(argv[3], parameters.namesPerClause) || !ParseNumber(argv[4], parameters.seed)) {
+        !ParseNumber(argv[3], parameters.namesPerClause) ||
+        !ParseNumber(argv[4], parameters.seed)) {
         std::fputs(kUsage, stderr);
         return 2;
     }

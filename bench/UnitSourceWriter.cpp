@@ -1,13 +1,13 @@
 #include "bench/UnitSourceWriter.h"
 
-#include "bench/CorpusRandom.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "bench/CorpusRandom.h"
 
 namespace pasdeps::bench {
 namespace {
@@ -39,7 +39,8 @@ constexpr std::array<std::string_view, 8> kStatements = {
     "  for I := 0 to FItems.Count - 1 do\n    Inc(Result, I * 2);\n",
     "  FName := Format('%s-%d', [FName, Value]);\n",
     "  // keep the previous state when nothing changed\n  if FName = '' then Exit;\n",
-    "  case Value of\n    0: FCount := 0;\n    1: FCount := 1;\n  else\n    FCount := -1;\n  end;\n",
+    "  case Value of\n    0: FCount := 0;\n    1: FCount := 1;\n  else\n    FCount := -1;\n  "
+    "end;\n",
     "  try\n    FItems.Add(IntToStr(Value));\n  finally\n    Inc(FCount);\n  end;\n",
     "  Result := StrToIntDef(FName, 0) + FCount;\n",
 };
@@ -114,7 +115,8 @@ std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed, UnitLayout 
     std::string text(kLicenceHeader);
     text += "\nunit " + unit.name + ";\n\n{$mode objfpc}{$H+}\n\ninterface\n\n";
     AppendClause(text, unit.interfaceUses);
-    text += "type\n  " + className + " = class(TObject)\n  private\n"
+    text += "type\n  " + className +
+            " = class(TObject)\n  private\n"
             "    FName: string;\n    FCount: Integer;\n    FItems: TStringList;\n  public\n"
             "    constructor Create(const AName: string);\n    destructor Destroy; override;\n";
     const std::size_t routineCount = 2 + random.Below(24);
@@ -124,9 +126,12 @@ std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed, UnitLayout 
     AppendClause(text, unit.implementationUses);
     CheckKeywords(text, 3, unit.name);
 
-    text += "constructor " + className + ".Create(const AName: string);\nbegin\n"
+    text += "constructor " + className +
+            ".Create(const AName: string);\nbegin\n"
             "  inherited Create;\n  FName := AName;\n  FItems := TStringList.Create;\nend;\n\n"
-            "destructor " + className + ".Destroy;\nbegin\n  FItems.Free;\n"
+            "destructor " +
+            className +
+            ".Destroy;\nbegin\n  FItems.Free;\n"
             "  inherited Destroy;\nend;\n\n";
     for (std::size_t r = 0; r < routineCount; ++r) {
         text += "function " + className + ".Step" + std::to_string(r) +

@@ -1,15 +1,15 @@
 #include "memory/SharedText.h"
 
-#include "memory/NoDestructor.h"
-
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <ostream>
-#include <cstdint>
-#include <deque>
 #include <vector>
+
+#include "memory/NoDestructor.h"
 
 namespace pasdeps {
 
@@ -38,18 +38,18 @@ private:
 
     struct Shard {
         std::mutex mutex;
-        std::vector<Slot> slots;      // a power of two in size, at most half used
+        std::vector<Slot> slots;                // a power of two in size, at most half used
         std::deque<SharedText::Entry> entries;  // a deque never moves what it holds: the identities
 
         const SharedText::Entry* Find(std::string_view text, std::uint64_t hash,
-                                    std::atomic<std::uint32_t>& nextId) {
+                                      std::atomic<std::uint32_t>& nextId) {
             if (slots.empty()) slots.resize(kFirstSize);
             const std::size_t mask = slots.size() - 1;
             for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
                 Slot& slot = slots[i];
                 if (slot.entry == nullptr) {
-                    const SharedText::Entry* entry =
-                        &entries.emplace_back(SharedText::Entry{std::string(text), nextId.fetch_add(1)});
+                    const SharedText::Entry* entry = &entries.emplace_back(
+                        SharedText::Entry{std::string(text), nextId.fetch_add(1)});
                     slot = {hash, entry};
                     if (entries.size() * 2 > slots.size()) Grow();
                     return entry;
@@ -81,7 +81,6 @@ TextStore& Store() {
     static NoDestructor<TextStore> store;  // texts outlive every holder, statics included
     return store.get();
 }
-
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace pasdeps {
 // have the same identity. The store only grows, by the distinct texts met.
 class SharedText {
 public:
-    SharedText() noexcept;  // the empty text
+    SharedText() noexcept;                       // the empty text
     explicit SharedText(std::string_view text);  // safe from any thread
 
     SharedText& operator=(std::string_view text) { return *this = SharedText(text); }

@@ -1,9 +1,10 @@
 #include "platform/FileRoutines.h"
 
-#include <cerrno>
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace pasdeps {

@@ -1,9 +1,10 @@
 #include "platform/FileSearch.h"
 
-#include <cerrno>
 #include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace pasdeps {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Errors.h"
-
 #include <memory>
 #include <vector>
+
+#include "platform/Errors.h"
 
 namespace pasdeps {
 

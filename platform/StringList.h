@@ -1,12 +1,13 @@
 #pragma once
 
-#include "platform/ByteSource.h"
+#include <sys/types.h>
 
 #include <memory>
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ByteSource.h"
 
 namespace pasdeps {
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once as a normal build, once under
+# Checks that every source is formatted with the checked-in .clang-format,
+# then sets up, builds and runs every test: once as a normal build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the core's tests
 # (memory, platform and analysis, where files are read on several threads) under
 # ThreadSanitizer.
@@ -7,6 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
+
+echo "== format"
+"$root/scripts/check-format.sh"
 
 run_suite() {
   local build="$1"; shift

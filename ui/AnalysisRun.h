@@ -1,9 +1,6 @@
 #pragma once
 
-#include "analysis/UnitGraph.h"
-
 #include <QObject>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -11,6 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "analysis/UnitGraph.h"
 
 namespace pasdeps {
 

@@ -1,10 +1,10 @@
 #include "ui/ApplicationSetup.h"
 
-#include "ui/BranchLinesStyle.h"
-
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+
+#include "ui/BranchLinesStyle.h"
 
 // Resources of a static library are only linked in when referenced.
 static void InitResources() { Q_INIT_RESOURCE(pasdeps); }

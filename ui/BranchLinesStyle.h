@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QProxyStyle>
-
 #include <memory>
 
 namespace pasdeps {

@@ -1,12 +1,12 @@
 #include "ui/CloseOnSignal.h"
 
-#include <QSocketNotifier>
-#include <QWidget>
-
-#include <csignal>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+#include <stdexcept>
 
 namespace pasdeps {
 namespace {

@@ -1,10 +1,10 @@
 #include "ui/ErrorDisplay.h"
 
-#include "platform/FileRoutines.h"
-#include "ui/DisplayText.h"
-
 #include <exception>
 #include <utility>
+
+#include "platform/FileRoutines.h"
+#include "ui/DisplayText.h"
 
 namespace pasdeps {
 

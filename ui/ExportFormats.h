@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/UnitGraph.h"
-#include "ui/ResultTreeModel.h"
-
 #include <array>
 #include <string>
+
+#include "analysis/UnitGraph.h"
+#include "ui/ResultTreeModel.h"
 
 namespace pasdeps {
 

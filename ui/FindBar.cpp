@@ -1,9 +1,9 @@
 #include "ui/FindBar.h"
 
-#include "ui/UnitNameMatcher.h"
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
+
+#include "ui/UnitNameMatcher.h"
 
 namespace pasdeps {
 

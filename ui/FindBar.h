@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ui/ResultTreeView.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "ui/ResultTreeView.h"
 
 namespace pasdeps {
 

@@ -1,8 +1,8 @@
 #include "ui/LargeArrayAllocator.h"
 
-#include "memory/HugePages.h"
-
 #include <atomic>
+
+#include "memory/HugePages.h"
 
 namespace pasdeps::large_array {
 namespace {

@@ -1,16 +1,15 @@
 #include "ui/LeakReport.h"
 
+#include <QStringList>
+#include <cstdio>
+#include <map>
+#include <vector>
+
 #include "analysis/AnalysisManager.h"
 #include "analysis/AnalysisObjects.h"
 #include "platform/LiveObjects.h"
 #include "settings/RootOrUserDirFileNameComposer.h"
 #include "settings/SimpleSettingsManager.h"
-
-#include <QStringList>
-
-#include <cstdio>
-#include <map>
-#include <vector>
 
 namespace pasdeps {
 namespace {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/LiveObjects.h"
-#include "ui/ErrorDisplay.h"
-
 #include <QString>
-
 #include <array>
 #include <optional>
+
+#include "platform/LiveObjects.h"
+#include "ui/ErrorDisplay.h"
 
 namespace pasdeps {
 

@@ -1,14 +1,5 @@
 #include "ui/MainForm.h"
 
-#include "analysis/AnalysisManager.h"
-#include "analysis/CrossReferences.h"
-#include "platform/FileRoutines.h"
-#include "ui/AnchorKeeper.h"
-#include "ui/DisplayText.h"
-#include "ui/ExportFormats.h"
-#include "ui/LeakReport.h"
-#include "ui/ResultTree.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -18,10 +9,18 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/CrossReferences.h"
+#include "platform/FileRoutines.h"
+#include "ui/AnchorKeeper.h"
+#include "ui/DisplayText.h"
+#include "ui/ExportFormats.h"
+#include "ui/LeakReport.h"
+#include "ui/ResultTree.h"
 
 namespace pasdeps {
 namespace {

@@ -1,5 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
 #include "settings/RootOrUserDirFileNameComposer.h"
@@ -13,16 +22,6 @@
 #include "ui/SaveFilePicker.h"
 #include "ui/WindowAnalysis.h"
 #include "ui_MainForm.h"
-
-#include <QElapsedTimer>
-#include <QMainWindow>
-#include <QModelIndex>
-#include <QTimer>
-#include <QToolButton>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace pasdeps {
 

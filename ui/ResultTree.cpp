@@ -1,9 +1,9 @@
 #include "ui/ResultTree.h"
 
-#include "analysis/CrossReferences.h"
-
 #include <utility>
 #include <vector>
+
+#include "analysis/CrossReferences.h"
 
 namespace pasdeps {
 namespace {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-#include "ui/ResultTreeView.h"
-
 #include <QModelIndex>
-
 #include <exception>
 #include <vector>
+
+#include "analysis/AnalysisObjects.h"
+#include "ui/ResultTreeView.h"
 
 namespace pasdeps {
 

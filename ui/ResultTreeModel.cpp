@@ -1,10 +1,10 @@
 #include "ui/ResultTreeModel.h"
 
-#include "ui/DisplayText.h"
-
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+
+#include "ui/DisplayText.h"
 
 namespace pasdeps {
 namespace {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/Errors.h"
-#include "ui/LargeArrayAllocator.h"
-
 #include <QAbstractItemModel>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Errors.h"
+#include "ui/LargeArrayAllocator.h"
 
 namespace pasdeps {
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/ResultTreeModel.h"
-
 #include <QTreeView>
-
 #include <vector>
+
+#include "ui/ResultTreeModel.h"
 
 namespace pasdeps {
 

@@ -1,8 +1,8 @@
 #include "ui/TreeText.h"
 
-#include "analysis/CrossReferences.h"
-
 #include <string_view>
+
+#include "analysis/CrossReferences.h"
 
 namespace pasdeps {
 namespace {

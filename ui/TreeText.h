@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ResultTreeModel.h"
-
 #include <string>
+
+#include "ui/ResultTreeModel.h"
 
 namespace pasdeps {
 

@@ -1,9 +1,9 @@
 #include "ui/UnitNameMatcher.h"
 
+#include <algorithm>
+
 #include "platform/Utf8.h"
 #include "ui/DisplayText.h"
-
-#include <algorithm>
 
 namespace pasdeps {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-#include "analysis/UnitGraph.h"
-#include "ui/ResultTree.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "analysis/AnalysisObjects.h"
+#include "analysis/UnitGraph.h"
+#include "ui/ResultTree.h"
 
 namespace pasdeps {
 

@@ -1,16 +1,15 @@
 #include "ui/WindowProgram.h"
 
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/CloseOnSignal.h"
 #include "ui/LeakReport.h"
 #include "ui/MainForm.h"
-
-#include <QApplication>
-
-#include <cstdio>
-#include <string>
 
 namespace pasdeps {
 

@@ -4,6 +4,14 @@
 //
 //   pasdeps-ui-bench [--benchmark_filter=...]
 //   PASDEPS_FPC_SOURCES=/path/to/fpcsrc pasdeps-ui-bench   (default /usr/share/fpcsrc)
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
 #include "analysis/AnalysisManager.h"
 #include "analysis/CrossReferences.h"
 #include "bench/CorpusModel.h"
@@ -11,16 +19,6 @@
 #include "platform/FileRoutines.h"
 #include "ui/LargeArrayAllocator.h"
 #include "ui/ResultTree.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
-#include <cstdlib>
-#include <memory>
-#include <utility>
 
 namespace pasdeps::bench {
 namespace {

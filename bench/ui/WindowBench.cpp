@@ -5,29 +5,28 @@
 //     /tmp/pasdeps-corpus, on first use, or taken from PASDEPS_UI_BENCH_FOLDER);
 //   - one keystroke of the find bar over the 50,000 units of the same
 //     generated code base, built in memory.
-#include "bench/CorpusModel.h"
-#include "bench/CorpusModules.h"
-#include "bench/UnitSourceWriter.h"
-#include "analysis/CrossReferences.h"
-#include "platform/FileRoutines.h"
-#include "ui/FindBar.h"
-#include "ui/MainForm.h"
-#include "ui/ResultTree.h"
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "analysis/CrossReferences.h"
+#include "bench/CorpusModel.h"
+#include "bench/CorpusModules.h"
+#include "bench/UnitSourceWriter.h"
+#include "platform/FileRoutines.h"
+#include "ui/FindBar.h"
+#include "ui/MainForm.h"
+#include "ui/ResultTree.h"
 
 namespace pasdeps::bench {
 namespace {

@@ -1,11 +1,10 @@
-#include "analysis/AnalysisObjects.h"
-
-#include "support/ModelHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ostream>
+
+#include "analysis/AnalysisObjects.h"
+#include "support/ModelHelpers.h"
 
 namespace pasdeps {
 namespace {
@@ -64,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"CaseMatters", {"Forms"}, "forms", -1},
                       FindCase{"TrailingBlankMatters", {"Forms"}, "Forms ", -1},
                       FindCase{"LowerIndexWins", {"X", "Dup", "Dup"}, "Dup", 1},
-                      FindCase{"BytesBeyondAscii", {"\xcf\xe0\xef\xea\xe0"}, "\xcf\xe0\xef\xea\xe0", 0}),
+                      FindCase{
+                          "BytesBeyondAscii", {"\xcf\xe0\xef\xea\xe0"}, "\xcf\xe0\xef\xea\xe0", 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ModulesListListTest, FindByCaptionIsExact) {

@@ -1,16 +1,15 @@
-#include "analysis/AnalysisManager.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <ostream>
+
+#include "analysis/AnalysisManager.h"
 #include "support/ModelHelpers.h"
 #include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <filesystem>
-#include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pasdeps {
 namespace {
@@ -43,7 +42,8 @@ TEST(AnalyzeDirectoryTest, FolderWithoutSourcesGivesEmptyList) {
 
 TEST(AnalyzeDirectoryTest, ReadsNameAndClausesOfEveryUnit) {
     const testing::TempFolder f;
-    f.Write("A.pas", "unit A;\r\ninterface\r\nuses\r\n  B, C;\r\nimplementation\r\nuses D;\r\nend.\r\n");
+    f.Write("A.pas",
+            "unit A;\r\ninterface\r\nuses\r\n  B, C;\r\nimplementation\r\nuses D;\r\nend.\r\n");
     f.Write("B.PAS", "unit Ignored;");
     f.Write("deep/er/B.pas", "unit B;\ninterface\nimplementation\nend.\n");
     TAnalysisManager analyser;
@@ -95,14 +95,17 @@ TEST(AnalyzeDirectoryTest, FileWithoutUnitLineIsNamedAfterItself) {
     f.Write("b/Empty.pas", "");
     f.Write("c/Prog.pas", "program P;\nuses First;\nbegin end.\n");
     f.Write("d/Utf16.pas", std::string("u\0n\0i\0t\0 \0X\0", 12));
-    f.Write("e/Binary.pas", std::string("\x7f" "ELF\x02\x01\x01\0\0\0uses", 14));
+    f.Write("e/Binary.pas", std::string("\x7f"
+                                        "ELF\x02\x01\x01\0\0\0uses",
+                                        14));
     TAnalysisManager analyser;
     const auto modules = analyser.AnalyzeDirectory(f.Str());
     ASSERT_EQ(modules->Count(), 5);
     for (const char* name : {"First", "Empty", "Prog", "Utf16", "Binary"}) {
         EXPECT_NE(FindUnit(*modules, name), nullptr) << name;
     }
-    EXPECT_EQ(Names(FindUnit(*modules, "Prog")->InterfaceUses), (std::vector<std::string>{"First"}));
+    EXPECT_EQ(Names(FindUnit(*modules, "Prog")->InterfaceUses),
+              (std::vector<std::string>{"First"}));
     EXPECT_EQ(FindUnit(*modules, "Binary")->InterfaceUses.Count(), 0);
 }
 
@@ -137,20 +140,21 @@ TEST_P(UnreadableFileTest, RaisesFileOpenErrorAndReturnsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableFileTest,
-    ::testing::Values(
-        UnreadableCase{"FolderNamedLikeASource",
-                       [](const testing::TempFolder& f) { f.Write("x.pas/B.pas", "unit B;"); },
-                       "Is a directory"},
-        UnreadableCase{"DanglingLink",
-                       [](const testing::TempFolder& f) {
-                           fs::create_symlink(f.Path() / "gone", f.Path() / "x.pas");
-                       },
-                       "No such file or directory"},
-        UnreadableCase{"LinkLoop",
-                       [](const testing::TempFolder& f) {
-                           fs::create_symlink(f.Path() / "x.pas", f.Path() / "x.pas");
-                       },
-                       "Too many levels of symbolic links"}),
+    ::testing::Values(UnreadableCase{"FolderNamedLikeASource",
+                                     [](const testing::TempFolder& f) {
+                                         f.Write("x.pas/B.pas", "unit B;");
+                                     },
+                                     "Is a directory"},
+                      UnreadableCase{"DanglingLink",
+                                     [](const testing::TempFolder& f) {
+                                         fs::create_symlink(f.Path() / "gone", f.Path() / "x.pas");
+                                     },
+                                     "No such file or directory"},
+                      UnreadableCase{"LinkLoop",
+                                     [](const testing::TempFolder& f) {
+                                         fs::create_symlink(f.Path() / "x.pas", f.Path() / "x.pas");
+                                     },
+                                     "Too many levels of symbolic links"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(AnalyzeDirectoryTest, FifoReadsAsEmptyInsteadOfHanging) {
@@ -174,8 +178,8 @@ TEST(AnalyzeDirectoryTest, FifoWithAWriterIsReadAsItsText) {
     ASSERT_GE(fd, 0);
     std::unique_ptr<TModuleList> modules;
     {
-        testing::PiecewiseWriter writer(fd, {"unit Piped;\n", "uses A;\n", "implementation uses B;\n"},
-                                        false);
+        testing::PiecewiseWriter writer(
+            fd, {"unit Piped;\n", "uses A;\n", "implementation uses B;\n"}, false);
         TAnalysisManager analyser;
         EXPECT_NO_THROW(modules = analyser.AnalyzeDirectory(f.Str()));
     }

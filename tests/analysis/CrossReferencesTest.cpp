@@ -1,7 +1,3 @@
-#include "analysis/CrossReferences.h"
-
-#include "support/ModelHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +5,9 @@
 #include <ostream>
 #include <random>
 #include <set>
+
+#include "analysis/CrossReferences.h"
+#include "support/ModelHelpers.h"
 
 namespace pasdeps {
 namespace {
@@ -75,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         DerivationCase{"SameUnitTwice",
                        {{"U", {"X"}, {}}, {"U", {}, {}}, {"X", {"U"}, {}}},
                        {{{"X"}, {"X"}}, {{"X"}, {}}, {{"U"}, {"U"}}}},
-        DerivationCase{"SameNameAndSelfNaming",
-                       {{"U", {"U"}, {}}, {"U", {}, {}}},
-                       {{{}, {}}, {{"U"}, {}}}},
+        DerivationCase{
+            "SameNameAndSelfNaming", {{"U", {"U"}, {}}, {"U", {}, {}}}, {{{}, {}}, {{"U"}, {}}}},
         DerivationCase{"CaseMatters",
                        {{"Alpha", {"beta"}, {}}, {"Beta", {"Alpha"}, {}}},
                        {{{"Beta"}, {}}, {{}, {}}}},
@@ -128,7 +126,7 @@ TEST(OpenedNodesTest, OnlyNonEmptyBidirectionGroupsOpen) {
     BuildUsedByGroups(modules.get());
     BuildBidirectionGroups(modules.get());
     EXPECT_TRUE(IsOpenedUnit(*modules->Items(0)));
-    EXPECT_FALSE(IsOpenedUnit(*modules->Items(2)));          // used by nobody, uses A one-sidedly
+    EXPECT_FALSE(IsOpenedUnit(*modules->Items(2)));  // used by nobody, uses A one-sidedly
     EXPECT_FALSE(IsOpenedGroup(*modules->Items(0)->Groups.Items(0)));  // "Used by" never opens
     EXPECT_TRUE(IsOpenedGroup(*modules->Items(0)->Groups.Items(1)));
 }
@@ -167,16 +165,18 @@ void PlainBidirectionGroups(TModuleList& modules) {
 // empty names and names that differ only in case are frequent; clauses run
 // long enough to take both lookup paths.
 std::vector<UnitSpec> RandomUnits(std::mt19937& random) {
-    static const std::vector<std::string> pool{"", "A", "a", "B", "b", "Core", "core", "Core ",
-                                               "D", "E", "F", "G", "SysUtils", "Classes"};
+    static const std::vector<std::string> pool{"",      "A", "a", "B", "b", "Core",     "core",
+                                               "Core ", "D", "E", "F", "G", "SysUtils", "Classes"};
     std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
     std::uniform_int_distribution<int> unitCount(0, 40);
     std::uniform_int_distribution<int> clauseLength(0, 30);
     std::vector<UnitSpec> units(static_cast<std::size_t>(unitCount(random)));
     for (auto& unit : units) {
         unit.name = pool[pick(random)];
-        for (int i = clauseLength(random) / 2; i > 0; --i) unit.interfaceUses.push_back(pool[pick(random)]);
-        for (int i = clauseLength(random); i > 0; --i) unit.implementationUses.push_back(pool[pick(random)]);
+        for (int i = clauseLength(random) / 2; i > 0; --i)
+            unit.interfaceUses.push_back(pool[pick(random)]);
+        for (int i = clauseLength(random); i > 0; --i)
+            unit.implementationUses.push_back(pool[pick(random)]);
     }
     return units;
 }
@@ -203,8 +203,10 @@ TEST(DerivationEquivalenceTest, LargeListsMatchAReferenceOfUsersByName) {
     std::vector<UnitSpec> units(20'000);
     for (auto& unit : units) {
         unit.name = "U" + std::to_string(pick(random));
-        for (int k = 0; k < 3; ++k) unit.interfaceUses.push_back("U" + std::to_string(pick(random)));
-        for (int k = 0; k < 2; ++k) unit.implementationUses.push_back("U" + std::to_string(pick(random)));
+        for (int k = 0; k < 3; ++k)
+            unit.interfaceUses.push_back("U" + std::to_string(pick(random)));
+        for (int k = 0; k < 2; ++k)
+            unit.implementationUses.push_back("U" + std::to_string(pick(random)));
     }
     const auto modules = MakeModules(units);
     BuildUsedByGroups(modules.get());
@@ -230,7 +232,8 @@ TEST(DerivationEquivalenceTest, LargeListsMatchAReferenceOfUsersByName) {
         Group bidirection;
         for (const auto& name : usedBy) {
             for (const auto* clause : {&units[i].interfaceUses, &units[i].implementationUses}) {
-                if (std::find(clause->begin(), clause->end(), name) != clause->end()) bidirection.push_back(name);
+                if (std::find(clause->begin(), clause->end(), name) != clause->end())
+                    bidirection.push_back(name);
             }
         }
         const GroupsOfUnit expected{{"Used by", usedBy}, {"Bidirection", bidirection}};

@@ -1,16 +1,15 @@
 // The analysis reads each file only as far as it must and skips lines in
 // bulk; these tests hold it to the plain reading of every line.
-#include "analysis/AnalysisManager.h"
-#include "analysis/ScanDirectory.h"
-
-#include "support/ModelHelpers.h"
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <random>
+
+#include "analysis/AnalysisManager.h"
+#include "analysis/ScanDirectory.h"
+#include "support/ModelHelpers.h"
+#include "support/TempFolder.h"
 
 namespace pasdeps {
 namespace {
@@ -38,8 +37,9 @@ Reading PlainReading(const std::string& path, const std::string& fallbackName) {
 // every kind, separators, and runs long enough to cross read chunks.
 std::string RandomSource(std::mt19937& random) {
     static const std::vector<std::string> pieces{
-        "uses", "USES", "Uses", "unit", "UNIT", "us", "es", ";", ",", " ", "\t", "\r", "\n",
-        "\r\n", "\n\r", "A", "Forms", "{ comment }", "causes", "community", "u", "s", "e"};
+        "uses",  "USES",        "Uses",   "unit",      "UNIT", "us",   "es",   ";",
+        ",",     " ",           "\t",     "\r",        "\n",   "\r\n", "\n\r", "A",
+        "Forms", "{ comment }", "causes", "community", "u",    "s",    "e"};
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> pieceCount(0, 400);
     std::uniform_int_distribution<int> fillerChance(0, 30);
@@ -66,7 +66,8 @@ TEST(ReadingEquivalenceTest, AnalysisReadsLikeThePlainReadingOfAllLines) {
         const auto modules = analyser.AnalyzeDirectory((f.Path() / "round").string());
         ASSERT_EQ(modules->Count(), 1);
         const TModule& module = *modules->Items(0);
-        const Reading fast{module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
+        const Reading fast{module.Name, Names(module.InterfaceUses),
+                           Names(module.ImplementationUses)};
         ASSERT_EQ(fast, PlainReading(file.string(), "R")) << "round " << round;
     }
 }
@@ -106,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChunkEdgeTest,
     ::testing::Values(
         // "USES B;" straddling byte 16384, cut after each of its letters.
-        ChunkEdgeCase{"CutAfterU", 16383, "USES B;"},
-        ChunkEdgeCase{"CutAfterUS", 16382, "USES B;"},
+        ChunkEdgeCase{"CutAfterU", 16383, "USES B;"}, ChunkEdgeCase{"CutAfterUS", 16382, "USES B;"},
         ChunkEdgeCase{"CutAfterUSE", 16381, "USES B;"},
         ChunkEdgeCase{"CutBeforeName", 16380, "USES B;"},
         // The line starts in one chunk and its keyword stands wholly in the next.
@@ -135,7 +135,8 @@ TEST(ParallelReadingTest, ManyFilesKeepScanOrderAndEveryThreadCountAgrees) {
         ASSERT_EQ(modules->Count(), 300);
         for (int i = 0; i < 300; ++i) {
             EXPECT_EQ(modules->Items(i)->Name, expected->Items(i)->Name);
-            EXPECT_EQ(Names(modules->Items(i)->InterfaceUses), Names(expected->Items(i)->InterfaceUses));
+            EXPECT_EQ(Names(modules->Items(i)->InterfaceUses),
+                      Names(expected->Items(i)->InterfaceUses));
         }
     }
     for (int i = 0; i < 300; ++i) {  // and the order is the scan's
@@ -164,7 +165,8 @@ TEST(ParallelReadingTest, FirstFailingFileInScanOrderIsReported) {
             analyser.AnalyzeDirectory(f.Str());
             FAIL() << "no error raised";
         } catch (const EFOpenError& error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + firstBad + "\". Is a directory");
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"" + firstBad + "\". Is a directory");
         }
         EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore);
     }

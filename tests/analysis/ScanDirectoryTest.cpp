@@ -1,12 +1,11 @@
-#include "analysis/ScanDirectory.h"
-
-#include "support/DeepFolders.h"
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "analysis/ScanDirectory.h"
+#include "support/DeepFolders.h"
+#include "support/TempFolder.h"
 
 namespace pasdeps {
 namespace {
@@ -113,7 +112,7 @@ TEST(ScanDirectoryTest, NothingToFindAppendsNothing) {
     EXPECT_TRUE(Scan(f.Str() + "/empty").empty());
     EXPECT_TRUE(Scan(f.Str() + "/missing").empty());
     EXPECT_TRUE(Scan(file.string()).empty());
-    ScanDirectory(f.Str(), true, nullptr, ".pas", "");      // absent list: nothing happens
+    ScanDirectory(f.Str(), true, nullptr, ".pas", "");  // absent list: nothing happens
 }
 
 TEST(ScanDirectoryTest, AppendsAfterWhatTheListHolds) {
@@ -133,8 +132,8 @@ TEST(ScanDirectoryTest, LinksToFoldersAreNotEnteredSoLoopsEnd) {
     f.Write("real.txt", "");
     fs::create_symlink(f.Path() / "real.txt", f.Path() / "file-link.pas");
     // The link to a folder is tested like a file; the link to a file is found.
-    EXPECT_EQ(Sorted(Scan(f.Str())), Sorted({f.Str() + "/file-link.pas", f.Str() + "/link.pas",
-                                            f.Str() + "/sub/A.pas"}));
+    EXPECT_EQ(Sorted(Scan(f.Str())),
+              Sorted({f.Str() + "/file-link.pas", f.Str() + "/link.pas", f.Str() + "/sub/A.pas"}));
 }
 
 TEST(ScanDirectoryTest, NamesThatAreNotUtf8AreKeptAsBytes) {

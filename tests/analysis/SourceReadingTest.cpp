@@ -1,13 +1,12 @@
-#include "analysis/AnalysisManager.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <ostream>
+
+#include "analysis/AnalysisManager.h"
 #include "support/ModelHelpers.h"
 #include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-#include <unistd.h>
 
 namespace pasdeps {
 namespace {
@@ -44,10 +43,8 @@ TEST_P(LoadFromFileTest, SplitsBytesIntoLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadFromFileTest,
     ::testing::Values(
-        LinesCase{"Empty", "", {}},
-        LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        LinesCase{"LfOnly", "a\nb\n", {"a", "b"}},
-        LinesCase{"CrOnly", "a\rb\r", {"a", "b"}},
+        LinesCase{"Empty", "", {}}, LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        LinesCase{"LfOnly", "a\nb\n", {"a", "b"}}, LinesCase{"CrOnly", "a\rb\r", {"a", "b"}},
         LinesCase{"NoFinalBreak", "a\nb", {"a", "b"}},
         LinesCase{"LfCrIsTwoBreaks", "A\n\rB", {"A", "", "B"}},
         LinesCase{"EmptyLinesKept", "\n\nx\n", {"", "", "x"}},
@@ -126,15 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"TwoNames", "A, B", {"A", "B"}},
         NamesCase{"FinalCommaAddsNothing", "A,B,", {"A", "B"}},
         NamesCase{"BlankAfterFinalComma", "A, B, ", {"A", "B", ""}},
-        NamesCase{"EmptyPiece", "A,,B", {"A", "", "B"}},
-        NamesCase{"LeadingComma", ",A", {"", "A"}},
-        NamesCase{"SemicolonRemoved", "A;", {"A"}},
-        NamesCase{"SemicolonOnly", ";", {""}},
-        NamesCase{"EmptyText", "", {}},
-        NamesCase{"SemicolonIsNoSeparator", "A; B", {"A B"}},
-        NamesCase{"InClauseKept", "  Unit1 in 'Unit1.pas' {Form1};", {"Unit1 in 'Unit1.pas' {Form1}"}},
+        NamesCase{"EmptyPiece", "A,,B", {"A", "", "B"}}, NamesCase{"LeadingComma", ",A", {"", "A"}},
+        NamesCase{"SemicolonRemoved", "A;", {"A"}}, NamesCase{"SemicolonOnly", ";", {""}},
+        NamesCase{"EmptyText", "", {}}, NamesCase{"SemicolonIsNoSeparator", "A; B", {"A B"}},
+        NamesCase{
+            "InClauseKept", "  Unit1 in 'Unit1.pas' {Form1};", {"Unit1 in 'Unit1.pas' {Form1}"}},
         NamesCase{"TabsTrimmed", "\tA\t,\tB", {"A", "B"}},
-        NamesCase{"NoBreakSpaceKept", "\xA0" "A", {"\xA0" "A"}}),
+        NamesCase{"NoBreakSpaceKept",
+                  "\xA0"
+                  "A",
+                  {"\xA0"
+                   "A"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ParseModuleNamesTest, AbsentListIsIgnored) {
@@ -172,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitNameCase{"HeaderCommentWins", {"{ Unit: Foo }", "unit Bar;"}, ": Foo }"},
         UnitNameCase{"InsideLongerWord", {"// Community edition", "unit Bar;"}, "y edition"},
         UnitNameCase{"NameOnNextLine", {"unit", "  Foo;"}, ""},
-        UnitNameCase{"ProgramFile", {"program P;", "uses", "  Unit1 in 'Unit1.pas';"},
-                     "1 in 'Unit1.pas'"},
+        UnitNameCase{
+            "ProgramFile", {"program P;", "uses", "  Unit1 in 'Unit1.pas';"}, "1 in 'Unit1.pas'"},
         UnitNameCase{"ByteOrderMark", {"\xEF\xBB\xBFunit X;"}, "X"},
         UnitNameCase{"NoUnitLine", {"program P;", "begin end."}, std::nullopt},
         UnitNameCase{"NoLines", {}, std::nullopt}),
@@ -223,20 +222,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Windows", "SysUtils"},
                  {"Unit2"}},
         UsesCase{"UnfinishedAtEnd", {"uses X;", "uses", "  B,", "  C"}, {"X"}, {"B", "C"}},
-        UsesCase{"CommentAfterNames", {"uses", "  Forms, Dialogs; // standard"},
-                 {"Forms", "Dialogs // standard"}, {}},
-        UsesCase{"KeywordInComment",
-                 {"unit Reg;", "interface", "{ This unit uses the registry }", "uses", "  Registry;"},
-                 {"the registry }", "uses", "Registry"}, {}},
+        UsesCase{"CommentAfterNames",
+                 {"uses", "  Forms, Dialogs; // standard"},
+                 {"Forms", "Dialogs // standard"},
+                 {}},
+        UsesCase{
+            "KeywordInComment",
+            {"unit Reg;", "interface", "{ This unit uses the registry }", "uses", "  Registry;"},
+            {"the registry }", "uses", "Registry"},
+            {}},
         UsesCase{"OnlyImplementationClause",
-                 {"unit A;", "interface", "implementation", "uses B, C;", "end."}, {"B", "C"}, {}},
+                 {"unit A;", "interface", "implementation", "uses B, C;", "end."},
+                 {"B", "C"},
+                 {}},
         UsesCase{"NoClause", {"unit A;", "interface", "implementation", "end."}, {}, {}},
         UsesCase{"BlanksAfterKeyword", {"uses  ", "  A;"}, {"", "A"}, {}},
         UsesCase{"TwoClausesOnOneLine", {"uses A; uses B;", "uses C;"}, {"A uses B"}, {"C"}},
         UsesCase{"UpperCaseKeyword", {"USES A;"}, {"A"}, {}},
         UsesCase{"MixedCaseKeyword", {"Uses A;"}, {"A"}, {}},
         UsesCase{"InsideLongerWord", {"// this causes trouble"}, {"trouble"}, {}},
-        UsesCase{"ClosingLineNotSearched", {"uses A,", "B; uses C;", "uses D;"}, {"A", "B uses C"},
+        UsesCase{"ClosingLineNotSearched",
+                 {"uses A,", "B; uses C;", "uses D;"},
+                 {"A", "B uses C"},
                  {"D"}}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -1,17 +1,17 @@
-#include "memory/SharedText.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "memory/SharedText.h"
+
 namespace pasdeps {
 namespace {
 
 TEST(SharedTextTest, EqualTextsShareOneIdentityAndOthersDoNot) {
-    const std::vector<std::string> texts{"Forms", "forms", "Forms ", "", "\xcf\xe0", std::string(40, 'x'),
-                                         std::string("a\0b", 3)};
+    const std::vector<std::string> texts{
+        "Forms", "forms", "Forms ", "", "\xcf\xe0", std::string(40, 'x'), std::string("a\0b", 3)};
     for (const auto& text : texts) {
         const SharedText first(text);
         const std::string copy = text;  // another buffer, the same bytes

@@ -1,9 +1,9 @@
-#include "platform/TextRoutines.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "platform/TextRoutines.h"
 
 namespace pasdeps {
 namespace {
@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"Inside", "because causes", 11},
                       KeywordCase{"NoFalseFold", "\x55\x53\x45\x13 u\x13\x45s", 0},
                       KeywordCase{"AfterLongRun", std::string(100, 'x') + "uSeS", 101},
-                      KeywordCase{"AtBlockEdge", std::string(13, 'x') + "uses" + std::string(20, 'y'), 14},
+                      KeywordCase{"AtBlockEdge",
+                                  std::string(13, 'x') + "uses" + std::string(20, 'y'), 14},
                       KeywordCase{"HighBytes", "\xf5\xf3\xe5\xf3 uses", 6}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -270,14 +270,16 @@ TEST_P(ManagerFailedSave, WritesNothingAndReportsNothing) {
     const fs::path path = row.prepare(folder);
     std::vector<std::pair<fs::path, std::string>> before;
     for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        before.emplace_back(entry.path(), entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
+        before.emplace_back(entry.path(),
+                            entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
     }
 
     EXPECT_NO_THROW(RunProgram(path, row.actions));
 
     std::vector<std::pair<fs::path, std::string>> after;
     for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        after.emplace_back(entry.path(), entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
+        after.emplace_back(entry.path(),
+                           entry.is_regular_file() ? ReadFileBytes(entry.path()) : "");
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
     }
     EXPECT_EQ(after, before);
@@ -362,7 +364,8 @@ TEST_F(SettingsManagerTest, ComposerReleasedFirstLeavesItsPathForTheSave) {
 
     composer = MakeComponent<FixedRootComposer>(root.string());  // may reuse the freed memory
     manager.reset();
-    EXPECT_EQ(ReadFileBytes(folder_.Path() / "elsewhere" / "Settings.ini"), "[Dirs]\r\nLastDir=\r\n");
+    EXPECT_EQ(ReadFileBytes(folder_.Path() / "elsewhere" / "Settings.ini"),
+              "[Dirs]\r\nLastDir=\r\n");
     EXPECT_FALSE(fs::exists(root));
 }
 

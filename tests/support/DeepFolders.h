@@ -1,10 +1,11 @@
 #pragma once
 
 #include <fcntl.h>
-#include <filesystem>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace pasdeps::testing {
 

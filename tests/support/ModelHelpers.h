@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-
 #include <string>
 #include <vector>
+
+#include "analysis/AnalysisObjects.h"
 
 namespace pasdeps::testing {
 

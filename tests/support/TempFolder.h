@@ -19,7 +19,8 @@ public:
     std::string Str() const { return path_.string(); }
 
     // Writes `bytes` to the file at `relative`, creating its folders.
-    std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
+    std::filesystem::path Write(const std::filesystem::path& relative,
+                                std::string_view bytes) const;
     // Creates the folder at `relative` with its parents.
     std::filesystem::path MakeFolder(const std::filesystem::path& relative) const;
 

@@ -1,14 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <stdexcept>
+#include <vector>
+
 #include "analysis/AnalysisObjects.h"
 #include "platform/Errors.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/LeakReport.h"
-
-#include <QRegularExpression>
-
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <vector>
 
 namespace pasdeps::testing {
 namespace {

@@ -1,14 +1,14 @@
-#include "analysis/CrossReferences.h"
-#include "ui/FindBar.h"
-#include "ui/ResultTree.h"
-#include "ui/UnitNameMatcher.h"
-#include "UiTestHelpers.h"
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
+#include "UiTestHelpers.h"
+#include "analysis/CrossReferences.h"
+#include "ui/FindBar.h"
+#include "ui/ResultTree.h"
+#include "ui/UnitNameMatcher.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -1,20 +1,19 @@
-#include "platform/FileRoutines.h"
-#include "support/TempFolder.h"
-#include "ui/LeakReport.h"
-#include "ui/MainForm.h"
-#include "UiTestHelpers.h"
+#include <gtest/gtest.h>
 
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "UiTestHelpers.h"
+#include "platform/FileRoutines.h"
+#include "support/TempFolder.h"
+#include "ui/LeakReport.h"
+#include "ui/MainForm.h"
 
 namespace pasdeps::testing {
 namespace {

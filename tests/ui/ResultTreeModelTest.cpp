@@ -1,14 +1,13 @@
-#include "analysis/CrossReferences.h"
-#include "ui/DisplayText.h"
-#include "ui/ResultTree.h"
-#include "UiTestHelpers.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QtGlobal>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include "UiTestHelpers.h"
+#include "analysis/CrossReferences.h"
+#include "ui/DisplayText.h"
+#include "ui/ResultTree.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "analysis/AnalysisObjects.h"
-#include "support/ModelHelpers.h"
-#include "ui/ResultTreeView.h"
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "analysis/AnalysisObjects.h"
+#include "support/ModelHelpers.h"
+#include "ui/ResultTreeView.h"
 
 namespace pasdeps::testing {
 

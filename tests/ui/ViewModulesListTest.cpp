@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "UiTestHelpers.h"
 #include "analysis/CrossReferences.h"
 #include "ui/ResultTree.h"
-#include "UiTestHelpers.h"
-
-#include <gtest/gtest.h>
 
 namespace pasdeps::testing {
 namespace {

@@ -1,7 +1,8 @@
-#include "support/ScopedEnvironment.h"
-#include "support/TempFolder.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,10 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -51,7 +50,8 @@ protected:
     Outcome RunAndClose(const std::vector<std::string>& arguments = {}) {
         return RunCopyAndClose(program_, arguments);
     }
-    Outcome RunCopyAndClose(const fs::path& program, const std::vector<std::string>& arguments = {}) {
+    Outcome RunCopyAndClose(const fs::path& program,
+                            const std::vector<std::string>& arguments = {}) {
         const fs::path errors = folder_.Path() / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
