@@ -19,13 +19,19 @@ void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
 
 class ViewModulesListShape : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(ViewModulesListShape, GivesTheTreeOfTheList) {
-    const ShapeCase& c = GetParam();
+// The row's units, with their groups when the row asks for them.
+auto UnitsOf(const ShapeCase& c) {
     auto modules = MakeUnits(c.units);
     if (c.derive) {
         BuildUsedByGroups(modules.get());
         BuildBidirectionGroups(modules.get());
     }
+    return modules;
+}
+
+TEST_P(ViewModulesListShape, GivesTheTreeOfTheList) {
+    const ShapeCase& c = GetParam();
+    auto modules = UnitsOf(c);
     ResultTreeView view;
     ViewModulesList(modules.get(), &view);
     modules.reset();  // the tree keeps its own copies
@@ -38,11 +44,7 @@ TEST_P(ViewModulesListShape, GivesTheTreeOfTheList) {
 // tree it replaced.
 TEST_P(ViewModulesListShape, BuiltApartAndShownGivesTheSameTree) {
     const ShapeCase& c = GetParam();
-    auto modules = MakeUnits(c.units);
-    if (c.derive) {
-        BuildUsedByGroups(modules.get());
-        BuildBidirectionGroups(modules.get());
-    }
+    auto modules = UnitsOf(c);
     ResultTreeView view;
     auto previous = MakeUnits({{"Old", {"Older"}, {}}, {"Older", {"Old"}, {}}});
     BuildUsedByGroups(previous.get());
