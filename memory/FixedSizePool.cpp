@@ -1,6 +1,7 @@
 #include "memory/FixedSizePool.h"
 
 #include <algorithm>
+#include <array>
 
 #include "memory/HugePages.h"
 
@@ -24,9 +25,28 @@ struct FixedSizePool::Chunk {
     std::atomic<std::size_t> used{0};
 };
 
+// The part of a chunk one thread carves its blocks from. A thread keeps one
+// run for each of the last few pools it allocated from.
+struct FixedSizePool::ThreadRun {
+    std::uint64_t pool = 0;  // the serial of the pool, 0 for none
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+namespace {
+
+constexpr std::size_t kRunBytes = 16 * 1024;
+constexpr std::size_t kRunsPerThread = 4;  // the program has one or two pools
+
+std::atomic<std::uint64_t> nextSerial{1};
+
+}  // namespace
+
 FixedSizePool::FixedSizePool(std::size_t blockSize)
     : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1) &
-                 ~(alignof(std::max_align_t) - 1)) {}
+                 ~(alignof(std::max_align_t) - 1)),
+      runSize_(std::max(blockSize_, kRunBytes / blockSize_ * blockSize_)),
+      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 FixedSizePool::~FixedSizePool() = default;
 
@@ -34,11 +54,37 @@ void* FixedSizePool::Allocate() {
     if (anyReleased_.load(std::memory_order_relaxed)) {
         if (void* block = TakeReleased()) return block;
     }
+    thread_local std::array<ThreadRun, kRunsPerThread> runs;
+    thread_local std::size_t nextToReplace = 0;
+    ThreadRun* run = nullptr;
+    for (ThreadRun& candidate : runs) {
+        if (candidate.pool == serial_) run = &candidate;
+    }
+    if (run == nullptr) {
+        run = &runs[nextToReplace];
+        nextToReplace = (nextToReplace + 1) % kRunsPerThread;
+        *run = ThreadRun{serial_, nullptr, nullptr};
+    }
+    if (static_cast<std::size_t>(run->end - run->next) < blockSize_) TakeRun(*run);
+    void* block = run->next;
+    run->next += blockSize_;
+    return block;
+}
+
+void FixedSizePool::TakeRun(ThreadRun& run) {
     for (;;) {
         Chunk* chunk = current_.load(std::memory_order_acquire);
         if (chunk != nullptr) {
-            const std::size_t at = chunk->used.fetch_add(blockSize_, std::memory_order_relaxed);
-            if (at + blockSize_ <= chunk->capacity) return chunk->bytes + at;
+            const std::size_t at = chunk->used.fetch_add(runSize_, std::memory_order_relaxed);
+            if (at < chunk->capacity) {
+                // The last run of a chunk may be short; it still holds whole blocks.
+                const std::size_t size = std::min(runSize_, chunk->capacity - at);
+                if (size >= blockSize_) {
+                    run.next = chunk->bytes + at;
+                    run.end = run.next + size / blockSize_ * blockSize_;
+                    return;
+                }
+            }
         }
         AddChunk(chunk);
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -53,6 +55,45 @@ TEST(FixedSizePoolTest, ThreadsCarvingAtOnceGetDistinctBlocks) {
     }
     EXPECT_EQ(distinct.size(), kThreads * kBlocks);
     for (const auto& blocks : made) {
+        for (void* block : blocks) pool.Release(block);
+    }
+}
+
+// A thread keeps carving from a run of its own. A pool made where a
+// destroyed one lay must not hand out the rest of the old pool's run, whose
+// memory went with it (a run found by the pool's address would).
+TEST(FixedSizePoolTest, NewPoolAtAnOldAddressStartsAfreshRun) {
+    for (int round = 0; round < 3; ++round) {
+        std::optional<FixedSizePool> pool;
+        pool.emplace(64);
+        void* first = pool->Allocate();
+        std::memset(first, 1, 64);
+        pool->Release(first);
+        pool.reset();
+        pool.emplace(64);  // same place
+        for (int i = 0; i < 10; ++i) std::memset(pool->Allocate(), 2, 64);
+    }
+}
+
+// Blocks of every size come out whole, also those that do not divide a
+// thread's run or a chunk evenly and those larger than a run.
+TEST(FixedSizePoolTest, BlocksOfAnySizeAreWholeAndDistinct) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{24}, std::size_t{4000},
+                                   std::size_t{20'000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        FixedSizePool pool(size);
+        std::vector<void*> blocks;
+        const std::size_t count = std::max<std::size_t>(3, (std::size_t{5} << 20) / size);
+        for (std::size_t i = 0; i < count; ++i) {
+            void* block = pool.Allocate();
+            std::memset(block, static_cast<int>(i & 0xff), size);
+            blocks.push_back(block);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(static_cast<unsigned char*>(blocks[i])[size - 1], i & 0xff)
+                << "block " << i << " overlaps the next";
+        }
+        EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), count);
         for (void* block : blocks) pool.Release(block);
     }
 }
