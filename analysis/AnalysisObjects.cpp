@@ -23,10 +23,14 @@ TModuleList* TModulesListList::FindByCaption(std::string_view text) const {
     const int count = Count();
     for (int i = 0; i < count; ++i) {
         TModuleList* group = Items(i);
-        if (group->Caption == text) return group;
+        if (group->Caption() == text) return group;
     }
     return nullptr;
 }
+
+// Millions of units are made for one analysis, and each byte of them is a
+// byte of fresh memory the system has to clear.
+static_assert(sizeof(TModule) <= 32, "a unit is a name and three bare lists");
 
 TModule::TModule(SharedText name) : Name(name) {}
 TModule::~TModule() = default;

@@ -12,9 +12,18 @@ namespace pasdeps {
 
 class TModule;
 
+// What a list of units keeps beside its units.
+struct ModuleListHeader {
+    SharedText caption;
+};
+
 // An owning list of units. It is the analysis result, a unit's uses clause, or
 // a group ("Used by", "Bidirection") named by its Caption.
-class TModuleList : public TObjectList<TModule> {
+//
+// Only groups have a caption, yet every entry of a clause or a group is a
+// unit with two lists of its own; kept beside the items, the caption costs
+// those bare lists nothing, and a unit takes 32 bytes instead of 48.
+class TModuleList : public TObjectList<TModule, ModuleListHeader> {
 public:
     TModuleList();
     ~TModuleList();
@@ -24,7 +33,12 @@ public:
     // The first unit, in index order, whose Name equals `text` byte for byte.
     TModule* FindByName(std::string_view text) const;
 
-    SharedText Caption;
+    SharedText Caption() const noexcept {
+        const ModuleListHeader* header = HeaderIfAny();
+        return header != nullptr ? header->caption : SharedText();
+    }
+    void SetCaption(SharedText caption) { MakeHeader().caption = caption; }
+    void SetCaption(std::string_view text) { SetCaption(SharedText(text)); }
 
 private:
     [[no_unique_address]] live::Tracked<live::Kind::ModuleList> tracked_;

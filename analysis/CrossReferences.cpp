@@ -122,7 +122,7 @@ private:
 
 std::unique_ptr<TModuleList> NewGroup(const SharedText& caption) {
     auto group = std::make_unique<TModuleList>();
-    group->Caption = caption;
+    group->SetCaption(caption);
     return group;
 }
 
@@ -208,7 +208,7 @@ void BuildBidirectionGroup(TModule* module) {
 }
 
 bool IsOpenedGroup(const TModuleList& group) {
-    return group.Caption == kBidirectionCaption && group.Count() > 0;
+    return group.Caption() == kBidirectionCaption && group.Count() > 0;
 }
 
 bool IsOpenedUnit(const TModule& module) {

@@ -11,7 +11,7 @@ void PlainBuildUsedByGroups(TModuleList* modules) {
         auto group = std::make_unique<TModuleList>();
         TModuleList* target = group.get();
         module->Groups.Add(std::move(group));
-        target->Caption = "Used by";
+        target->SetCaption("Used by");
         PlainCollectUsers(module, modules, target);
     }
 }
@@ -39,7 +39,7 @@ void PlainBuildBidirectionGroup(TModule* module) {
     if (!usedBy) return;
     auto group = std::make_unique<TModuleList>();
     TModuleList* target = group.get();
-    target->Caption = "Bidirection";
+    target->SetCaption("Bidirection");
     module->Groups.Add(std::move(group));
     for (int k = 0; k < usedBy->Count(); ++k) {
         const TModule* entry = usedBy->Items(k);
@@ -53,7 +53,7 @@ void PlainBuildBidirectionGroup(TModule* module) {
 namespace {
 
 bool SameNames(const TModuleList& left, const TModuleList& right) {
-    if (left.Caption != right.Caption || left.Count() != right.Count()) return false;
+    if (left.Caption() != right.Caption() || left.Count() != right.Count()) return false;
     for (int i = 0; i < left.Count(); ++i)
         if (left.Items(i)->Name != right.Items(i)->Name) return false;
     return true;

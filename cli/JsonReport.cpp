@@ -83,7 +83,7 @@ void WriteJsonReport(std::string_view folder, const TModuleList& modules, const 
             if (!firstGroup) out.Append(',');
             firstGroup = false;
             out.Append("{\"caption\":");
-            AppendJsonString(group->Caption, out);
+            AppendJsonString(group->Caption(), out);
             out.Append(",\"entries\":");
             AppendNameArray(*group, out);
             out.Append('}');

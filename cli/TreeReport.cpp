@@ -30,7 +30,7 @@ void WriteTreeReport(const TModuleList& modules, OutputBuffer& out) {
         WriteNames(out, kInterfaceLabel, module->InterfaceUses, false);
         WriteNames(out, kImplementationLabel, module->ImplementationUses, false);
         for (const auto& group : module->Groups) {
-            WriteNames(out, group->Caption, *group, IsOpenedGroup(*group));
+            WriteNames(out, group->Caption(), *group, IsOpenedGroup(*group));
         }
     }
 }

@@ -7,13 +7,18 @@
 
 namespace pasdeps {
 
+// Nothing kept beside a list's items.
+struct NoListHeader {};
+
 // An owning list of objects: an item is destroyed when the list is cleared or
 // destroyed. Items are reached by index, 0 .. Count() - 1.
 //
 // An empty list holds no storage and costs one pointer: every entry of a uses
 // clause is itself a unit with three lists that stay empty, and an analysis
-// makes millions of those.
-template <class T>
+// makes millions of those. What a kind of list keeps beside its items (the
+// `Header`) lives in the same storage, so it costs nothing while the list is
+// bare.
+template <class T, class Header = NoListHeader>
 class TObjectList {
 public:
     TObjectList() = default;
@@ -24,38 +29,52 @@ public:
 
     // Appends the item, takes ownership and returns its index.
     int Add(std::unique_ptr<T> item) {
-        if (!items_) items_ = std::make_unique<Storage>();
-        items_->push_back(std::move(item));
-        return static_cast<int>(items_->size()) - 1;
+        ItemsToFill().push_back(std::move(item));
+        return static_cast<int>(storage_->items.size()) - 1;
     }
 
-    int Count() const noexcept { return items_ ? static_cast<int>(items_->size()) : 0; }
+    int Count() const noexcept { return storage_ ? static_cast<int>(storage_->items.size()) : 0; }
 
-    // Raises EListError for an index outside 0 .. Count() - 1.
+    // The item at `index`; raises EListError outside 0 .. Count() - 1.
     T* Items(int index) const {
         if (index < 0 || index >= Count()) throw EListError(index);
-        return (*items_)[static_cast<std::size_t>(index)].get();
+        return storage_->items[static_cast<std::size_t>(index)].get();
     }
 
-    void Clear() noexcept { items_.reset(); }
-
-    void Reserve(std::size_t capacity) {
-        if (!items_) items_ = std::make_unique<Storage>();
-        items_->reserve(capacity);
+    // Destroys every item; the header stays.
+    void Clear() noexcept {
+        if (storage_) ItemVector().swap(storage_->items);
     }
 
-    // Read-only walks in index order; the list keeps ownership.
-    auto begin() const noexcept { return items_ ? items_->cbegin() : Empty().cbegin(); }
-    auto end() const noexcept { return items_ ? items_->cend() : Empty().cend(); }
+    // Makes room for `capacity` items without moving them again.
+    void Reserve(std::size_t capacity) { ItemsToFill().reserve(capacity); }
+
+    auto begin() const noexcept { return storage_ ? storage_->items.cbegin() : Empty().cbegin(); }
+    auto end() const noexcept { return storage_ ? storage_->items.cend() : Empty().cend(); }
+
+protected:
+    // The header, or nothing while the list has never held anything.
+    const Header* HeaderIfAny() const noexcept { return storage_.get(); }
+    Header& MakeHeader() { return EnsureStorage(); }
 
 private:
-    using Storage = std::vector<std::unique_ptr<T>>;
-    static const Storage& Empty() noexcept {
-        static const Storage empty;
+    using ItemVector = std::vector<std::unique_ptr<T>>;
+    struct Storage : Header {
+        ItemVector items;
+    };
+
+    Storage& EnsureStorage() {
+        if (!storage_) storage_ = std::make_unique<Storage>();
+        return *storage_;
+    }
+    ItemVector& ItemsToFill() { return EnsureStorage().items; }
+
+    static const ItemVector& Empty() noexcept {
+        static const ItemVector empty;
         return empty;
     }
 
-    std::unique_ptr<Storage> items_;
+    std::unique_ptr<Storage> storage_;
 };
 
 }  // namespace pasdeps

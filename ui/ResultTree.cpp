@@ -64,7 +64,7 @@ void Fill(Sink& rebuild, const TModuleList& modules, std::vector<TreeOpening>& o
         const NodeId implementationNode = rebuild.AddChild(unit, implementationText);
         groupNodes.clear();
         for (const auto& group : module->Groups)
-            groupNodes.push_back(rebuild.AddChild(unit, captions.For(group->Caption)));
+            groupNodes.push_back(rebuild.AddChild(unit, captions.For(group->Caption())));
 
         AddEntries(rebuild, interfaceNode, module->InterfaceUses);
         AddEntries(rebuild, implementationNode, module->ImplementationUses);

@@ -71,7 +71,7 @@ TEST(ModulesListListTest, FindByCaptionIsExact) {
     TModulesListList groups;
     for (const char* caption : {"Used by", "Bidirection", "Used by"}) {
         auto group = std::make_unique<TModuleList>();
-        group->Caption = caption;
+        group->SetCaption(caption);
         groups.Add(std::move(group));
     }
     EXPECT_EQ(groups.FindByCaption("Used by"), groups.Items(0));
@@ -86,7 +86,7 @@ TEST(ModuleTest, NewModuleHasEmptyListsEvenWithEmptyName) {
     EXPECT_EQ(module.InterfaceUses.Count(), 0);
     EXPECT_EQ(module.ImplementationUses.Count(), 0);
     EXPECT_EQ(module.Groups.Count(), 0);
-    EXPECT_EQ(module.InterfaceUses.Caption, "");
+    EXPECT_EQ(module.InterfaceUses.Caption(), "");
 }
 
 TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
@@ -95,7 +95,7 @@ TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
     {
         auto result = testing::MakeModules({{"A", {"B", "C"}, {"D"}}, {"B", {}, {"A"}}});
         auto group = std::make_unique<TModuleList>();
-        group->Caption = "Used by";
+        group->SetCaption("Used by");
         AddNames(*group, {"B"});
         result->Items(0)->Groups.Add(std::move(group));
         // 2 units, 4 clause names, 1 group entry.

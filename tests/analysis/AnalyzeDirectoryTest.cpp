@@ -37,7 +37,7 @@ TEST(AnalyzeDirectoryTest, FolderWithoutSourcesGivesEmptyList) {
     const auto modules = analyser.AnalyzeDirectory(f.Str());
     ASSERT_NE(modules, nullptr);
     EXPECT_EQ(modules->Count(), 0);
-    EXPECT_EQ(modules->Caption, "");
+    EXPECT_EQ(modules->Caption(), "");
 }
 
 TEST(AnalyzeDirectoryTest, ReadsNameAndClausesOfEveryUnit) {

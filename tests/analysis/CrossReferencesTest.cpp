@@ -24,7 +24,8 @@ std::vector<GroupsOfUnit> AllGroups(const TModuleList& modules) {
     std::vector<GroupsOfUnit> result;
     for (const auto& module : modules) {
         GroupsOfUnit groups;
-        for (const auto& group : module->Groups) groups.emplace_back(group->Caption, Names(*group));
+        for (const auto& group : module->Groups)
+            groups.emplace_back(group->Caption(), Names(*group));
         result.push_back(std::move(groups));
     }
     return result;
@@ -137,7 +138,7 @@ TEST(OpenedNodesTest, OnlyNonEmptyBidirectionGroupsOpen) {
 void PlainUsedByGroups(TModuleList& modules) {
     for (const auto& module : modules) {
         auto group = std::make_unique<TModuleList>();
-        group->Caption = "Used by";
+        group->SetCaption("Used by");
         TModuleList* kept = module->Groups.Items(module->Groups.Add(std::move(group)));
         CollectUsers(module.get(), &modules, kept);
     }
@@ -148,7 +149,7 @@ void PlainBidirectionGroups(TModuleList& modules) {
         const TModuleList* usedBy = module->Groups.FindByCaption("Used by");
         if (usedBy == nullptr) continue;
         auto group = std::make_unique<TModuleList>();
-        group->Caption = "Bidirection";
+        group->SetCaption("Bidirection");
         for (const auto& entry : *usedBy) {
             if (const TModule* f = module->InterfaceUses.FindByName(entry->Name)) {
                 group->Add(std::make_unique<TModule>(f->Name));

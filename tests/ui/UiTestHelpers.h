@@ -22,7 +22,7 @@ inline std::unique_ptr<TModuleList> MakeUnits(const std::vector<UnitRow>& rows) 
 inline void AddGroup(TModule& module, const std::string& caption,
                      const std::vector<std::string>& entries) {
     auto group = std::make_unique<TModuleList>();
-    group->Caption = caption;
+    group->SetCaption(caption);
     AddNames(*group, entries);
     module.Groups.Add(std::move(group));
 }
