@@ -1,9 +1,15 @@
 #include "analysis/CrossReferences.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +21,9 @@ namespace {
 
 // Below this many units per thread, starting threads costs more than it saves.
 constexpr std::size_t kUnitsPerThread = 4096;
+
+// Units derived at a time by BuildGroupsInBatches.
+constexpr std::size_t kUnitsPerBatch = 1024;
 
 enum ClauseFlag : std::uint8_t { kInInterface = 1, kInImplementation = 2 };
 
@@ -138,34 +147,111 @@ const SharedText& BidirectionCaption() {
 
 }  // namespace
 
+namespace {
+
+// The users' names side by side, so that filling the groups does not visit
+// each user again.
+std::vector<SharedText> NamesOf(const TModuleList& modules) {
+    std::vector<SharedText> names;
+    names.reserve(static_cast<std::size_t>(modules.Count()));
+    for (const auto& module : modules) names.push_back(module->Name);
+    return names;
+}
+
+// Gives unit `i` its "Used by" group; depends only on the index, so units may
+// be served on several threads.
+void BuildUsedByGroup(TModule* module, std::size_t i, const UsersIndex& index,
+                      const std::vector<SharedText>& names) {
+    TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(UsedByCaption())));
+    const std::span<const Naming> users = index.UsersOf(module->Name);
+    std::size_t entries = 0;
+    for (const Naming& naming : users) entries += std::popcount(naming.clauses);
+    if (entries == 0) return;
+    group->Reserve(entries);
+    for (const Naming& naming : users) {
+        if (naming.user == i) continue;  // a unit is not its own user
+        const SharedText userName = names[naming.user];
+        if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
+        if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));
+    }
+}
+
+}  // namespace
+
 void BuildUsedByGroups(TModuleList* modules) {
     if (modules == nullptr) return;
     const UsersIndex index(*modules);
-    const int count = modules->Count();
-    // The users' names side by side, so that filling the groups does not
-    // visit each user again.
-    std::vector<SharedText> names;
-    names.reserve(static_cast<std::size_t>(count));
-    for (const auto& module : *modules) names.push_back(module->Name);
+    const std::vector<SharedText> names = NamesOf(*modules);
     // Each unit's group depends only on the index, so the units are served on
     // several threads; the groups come out the same.
-    ParallelFor(static_cast<std::size_t>(count), 0, kUnitsPerThread, [&](std::size_t unit) {
-        const auto i = static_cast<int>(unit);
-        TModule* module = modules->Items(i);
-        TModuleList* group = module->Groups.Items(module->Groups.Add(NewGroup(UsedByCaption())));
-        const std::span<const Naming> users = index.UsersOf(module->Name);
-        std::size_t entries = 0;
-        for (const Naming& naming : users) entries += std::popcount(naming.clauses);
-        if (entries == 0) return;
-        group->Reserve(entries);
-        for (const Naming& naming : users) {
-            if (naming.user == static_cast<std::uint32_t>(i))
-                continue;  // a unit is not its own user
-            const SharedText userName = names[naming.user];
-            if (naming.clauses & kInInterface) group->Add(std::make_unique<TModule>(userName));
-            if (naming.clauses & kInImplementation) group->Add(std::make_unique<TModule>(userName));
+    ParallelFor(static_cast<std::size_t>(modules->Count()), 0, kUnitsPerThread,
+                [&](std::size_t unit) {
+                    BuildUsedByGroup(modules->Items(static_cast<int>(unit)), unit, index, names);
+                });
+}
+
+void BuildGroupsInBatches(TModuleList* modules, int threads,
+                          const std::function<void(std::size_t, std::size_t)>& derived,
+                          const ThreadStarter& start) {
+    if (modules == nullptr) return;
+    const UsersIndex index(*modules);
+    const std::vector<SharedText> names = NamesOf(*modules);
+    const auto count = static_cast<std::size_t>(modules->Count());
+    const std::size_t batches = (count + kUnitsPerBatch - 1) / kUnitsPerBatch;
+
+    // Workers take batches in order; the calling thread hands each batch on
+    // as soon as it and every batch before it are done.
+    std::mutex mutex;
+    std::condition_variable batchDone;
+    std::vector<char> done(batches, 0);  // guarded by mutex
+    std::atomic<std::size_t> next{0};
+    LowestFailure failure;
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t batch = next.fetch_add(1, std::memory_order_relaxed);
+            if (batch >= batches) return;
+            // After a failed batch the rest only count as done: nothing of
+            // them is handed on.
+            if (!failure.Passed(batch)) {
+                try {
+                    const std::size_t last = std::min(count, (batch + 1) * kUnitsPerBatch);
+                    for (std::size_t i = batch * kUnitsPerBatch; i < last; ++i) {
+                        TModule* module = modules->Items(static_cast<int>(i));
+                        BuildUsedByGroup(module, i, index, names);
+                        BuildBidirectionGroup(module);
+                    }
+                } catch (...) {
+                    failure.Record(batch);
+                }
+            }
+            {
+                const std::lock_guard lock(mutex);
+                done[batch] = 1;
+            }
+            batchDone.notify_one();
         }
-    });
+    };
+
+    std::vector<std::jthread> workers;
+    const std::size_t workerCount = std::max<std::size_t>(1, WorkerThreads(threads));
+    for (std::size_t t = 0; t < workerCount && count > 0; ++t) {
+        try {
+            workers.push_back(start(work));
+        } catch (const std::system_error&) {
+            break;  // the workers there are take every batch
+        }
+    }
+    if (workers.empty()) work();  // no thread at all: derive here first
+    for (std::size_t batch = 0; batch < batches; ++batch) {
+        {
+            std::unique_lock lock(mutex);
+            batchDone.wait(lock, [&] { return done[batch] != 0; });
+        }
+        if (failure.Passed(batch + 1)) break;  // this batch or one before it failed
+        derived(batch * kUnitsPerBatch, std::min(count, (batch + 1) * kUnitsPerBatch));
+    }
+    workers.clear();  // joins
+    failure.RethrowIfAny();
 }
 
 void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList* group) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "analysis/AnalysisObjects.h"
+#include "analysis/ParallelFor.h"
 
 namespace pasdeps {
 
@@ -16,6 +20,17 @@ inline constexpr std::string_view kBidirectionCaption = "Bidirection";
 // module, then another if U's implementation clause does. Runs in time that
 // grows with the number of names, not with the square of the modules.
 void BuildUsedByGroups(TModuleList* modules);
+
+// Gives every module both groups, as BuildUsedByGroups and then
+// BuildBidirectionGroups do, in batches of units on `threads` threads (0: one
+// per processor), and calls `derived(first, last)` on the calling thread for
+// the units [first, last) in list order as soon as they have both groups, so
+// the caller can write them out while the next ones are derived. When
+// deriving fails (no memory), the units before the failed batch are handed
+// on, then the error is raised.
+void BuildGroupsInBatches(TModuleList* modules, int threads,
+                          const std::function<void(std::size_t first, std::size_t last)>& derived,
+                          const ThreadStarter& start = StartThread);
 
 // Appends to `group` the users of `module` among the other modules of `modules`,
 // by the rule of BuildUsedByGroups, by walking the list.

@@ -9,13 +9,23 @@ namespace pasdeps::cli {
 
 int RunTree(const Options& options, RunResults& results) {
     TStringList unlisted;
+    OutputBuffer out(stdout);
     try {
         TAnalysisManager analyser;
         analyser.ReaderThreads = options.jobs;
         results.modules = analyser.AnalyzeDirectory(options.folder, &results.paths);
         unlisted = std::move(analyser.UnlistedFolders);
-        BuildUsedByGroups(results.modules.get());
-        BuildBidirectionGroups(results.modules.get());
+        if (results.modules != nullptr && options.format == Format::Text) {
+            // The text is written a batch of units at a time, while the
+            // groups of the next units are derived.
+            TModuleList& modules = *results.modules;
+            BuildGroupsInBatches(&modules, options.jobs, [&](std::size_t first, std::size_t last) {
+                WriteTreeReportUnits(modules, first, last, out);
+            });
+        } else {
+            BuildUsedByGroups(results.modules.get());
+            BuildBidirectionGroups(results.modules.get());
+        }
     } catch (const EPlatformError& error) {
         PrintError(error.what());
         return kExitAnalysisFailed;
@@ -25,11 +35,8 @@ int RunTree(const Options& options, RunResults& results) {
         return kExitUsage;
     }
 
-    OutputBuffer out(stdout);
     if (options.format == Format::Json) {
         WriteJsonReport(options.folder, *results.modules, results.paths, out);
-    } else {
-        WriteTreeReport(*results.modules, out);
     }
     if (!out.Flush()) {
         PrintError("cannot write the report to standard output");

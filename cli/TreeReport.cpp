@@ -25,11 +25,17 @@ void WriteNames(OutputBuffer& out, std::string_view heading, const TModuleList& 
 }  // namespace
 
 void WriteTreeReport(const TModuleList& modules, OutputBuffer& out) {
-    for (const auto& module : modules) {
-        WriteLine(out, 0, module->Name, IsOpenedUnit(*module));
-        WriteNames(out, kInterfaceLabel, module->InterfaceUses, false);
-        WriteNames(out, kImplementationLabel, module->ImplementationUses, false);
-        for (const auto& group : module->Groups) {
+    WriteTreeReportUnits(modules, 0, static_cast<std::size_t>(modules.Count()), out);
+}
+
+void WriteTreeReportUnits(const TModuleList& modules, std::size_t first, std::size_t last,
+                          OutputBuffer& out) {
+    for (std::size_t i = first; i < last; ++i) {
+        const TModule& module = *modules.Items(static_cast<int>(i));
+        WriteLine(out, 0, module.Name, IsOpenedUnit(module));
+        WriteNames(out, kInterfaceLabel, module.InterfaceUses, false);
+        WriteNames(out, kImplementationLabel, module.ImplementationUses, false);
+        for (const auto& group : module.Groups) {
             WriteNames(out, group->Caption(), *group, IsOpenedGroup(*group));
         }
     }

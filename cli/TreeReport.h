@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "analysis/AnalysisObjects.h"
 #include "cli/OutputBuffer.h"
 
@@ -10,5 +12,9 @@ namespace pasdeps::cli {
 // the window opens, and a line feed. Node order: unit; "Interface" and its
 // names; "Implimentation" and its names; each group's caption and entries.
 void WriteTreeReport(const TModuleList& modules, OutputBuffer& out);
+
+// The same for the units [first, last) of the list only.
+void WriteTreeReportUnits(const TModuleList& modules, std::size_t first, std::size_t last,
+                          OutputBuffer& out);
 
 }  // namespace pasdeps::cli

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "analysis/CrossReferences.h"
 #include "support/ModelHelpers.h"
@@ -188,11 +190,14 @@ TEST(DerivationEquivalenceTest, IndexedEqualsPlainOnRandomLists) {
         const auto units = RandomUnits(random);
         const auto indexed = MakeModules(units);
         const auto plain = MakeModules(units);
+        const auto batched = MakeModules(units);
         BuildUsedByGroups(indexed.get());
         BuildBidirectionGroups(indexed.get());
+        BuildGroupsInBatches(batched.get(), 2, [](std::size_t, std::size_t) {});
         PlainUsedByGroups(*plain);
         PlainBidirectionGroups(*plain);
         ASSERT_EQ(AllGroups(*indexed), AllGroups(*plain)) << "round " << round;
+        ASSERT_EQ(AllGroups(*batched), AllGroups(*plain)) << "round " << round;
     }
 }
 
@@ -240,6 +245,74 @@ TEST(DerivationEquivalenceTest, LargeListsMatchAReferenceOfUsersByName) {
         const GroupsOfUnit expected{{"Used by", usedBy}, {"Bidirection", bidirection}};
         ASSERT_EQ(derived[i], expected) << "unit " << i;
     }
+}
+
+// ---- Deriving in batches while the caller writes -----------------------------
+
+struct BatchedCase {
+    const char* label;
+    int threads;
+    bool threadsRefused;  // the system gives no thread at all
+};
+
+void PrintTo(const BatchedCase& row, std::ostream* out) { *out << row.label; }
+
+class BatchedDerivationTest : public ::testing::TestWithParam<BatchedCase> {};
+
+// The batches reach the caller in list order, each exactly once, each unit
+// with both of its groups already there, and the groups are those of the two
+// passes one after the other.
+TEST_P(BatchedDerivationTest, HandsOnEveryUnitInOrderWithTheGroupsOfTheTwoPasses) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> pick(0, 999);
+    std::vector<UnitSpec> units(5'000);  // several batches, the last one short
+    for (auto& unit : units) {
+        unit.name = "U" + std::to_string(pick(random));
+        for (int k = 0; k < 3; ++k) {
+            unit.interfaceUses.push_back("U" + std::to_string(pick(random)));
+            unit.implementationUses.push_back("U" + std::to_string(pick(random)));
+        }
+    }
+    const auto twoPasses = MakeModules(units);
+    BuildUsedByGroups(twoPasses.get());
+    BuildBidirectionGroups(twoPasses.get());
+
+    const auto batched = MakeModules(units);
+    const ThreadStarter refuse = [](std::function<void()>) -> std::jthread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    std::size_t handedOn = 0;
+    std::size_t batches = 0;
+    BuildGroupsInBatches(
+        batched.get(), GetParam().threads,
+        [&](std::size_t first, std::size_t last) {
+            ASSERT_EQ(first, handedOn) << "a batch out of order, left out or twice";
+            ASSERT_LT(first, last);
+            for (std::size_t i = first; i < last; ++i) {
+                ASSERT_EQ(batched->Items(static_cast<int>(i))->Groups.Count(), 2) << "unit " << i;
+            }
+            handedOn = last;
+            ++batches;
+        },
+        GetParam().threadsRefused ? refuse : StartThread);
+    EXPECT_EQ(handedOn, units.size());
+    EXPECT_GT(batches, 1u);
+    EXPECT_EQ(AllGroups(*batched), AllGroups(*twoPasses));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, BatchedDerivationTest,
+                         ::testing::Values(BatchedCase{"OnePerProcessor", 0, false},
+                                           BatchedCase{"One", 1, false},
+                                           BatchedCase{"Four", 4, false},
+                                           BatchedCase{"NoneGiven", 2, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BatchedDerivationTest, EmptyOrAbsentListHandsOnNothing) {
+    TModuleList empty;
+    int calls = 0;
+    BuildGroupsInBatches(&empty, 2, [&](std::size_t, std::size_t) { ++calls; });
+    BuildGroupsInBatches(nullptr, 2, [&](std::size_t, std::size_t) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
