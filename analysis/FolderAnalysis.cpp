@@ -33,7 +33,9 @@ private:
     std::size_t ReadFile(char* into, std::size_t capacity) {
         if (fileEnded_) return 0;
         const std::size_t count = file_->Read(into, capacity);
-        if (count < capacity) fileEnded_ = true;
+        // Only an empty read ends a file: pipes, FIFOs and network file
+        // systems give less than asked long before the end.
+        if (count == 0) fileEnded_ = true;
         return count;
     }
 
@@ -59,8 +61,11 @@ private:
             const std::size_t copied = std::min(kept, capacity);
             std::memcpy(into, reading_.kept_.data() + reading_.replayed_, copied);
             reading_.replayed_ += copied;
-            if (copied == capacity) return copied;
-            return copied + reading_.ReadFile(into + copied, capacity - copied);
+            // Fewer bytes than asked are no end; the file is read only once
+            // the kept bytes are used up, so a reader that is done before
+            // then never waits on a pipe for bytes it does not need.
+            if (copied > 0) return copied;
+            return reading_.ReadFile(into, capacity);
         }
         const std::string& Path() const override { return reading_.file_->Path(); }
 

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -6,6 +9,7 @@
 #include "analysis/FolderAnalysis.h"
 #include "platform/Errors.h"
 #include "support/ModelHelpers.h"
+#include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
 
 namespace pasdeps {
@@ -85,6 +89,31 @@ TEST(FolderAnalysisTest, MixedSourcesGiveTheTreeAndTheGraphOfTheSeparateAnalyses
     f.Write("part.inc", "uses Nothing;");
     f.Write("empty.pas", "");
     ExpectBothAnalysesAgree(f.Str());
+}
+
+// A FIFO fed in pieces returns less than asked long before its end; the
+// reading for both analyses must go on to the real end (a read of 0 bytes).
+TEST(FolderAnalysisTest, FifoFedInPiecesIsReadWholeForBothAnalyses) {
+    const testing::TempFolder f;
+    const std::string fifo = f.Str() + "/Piped.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer at once
+    ASSERT_GE(fd, 0);
+    FolderAnalysis joint;
+    {
+        testing::PiecewiseWriter writer(
+            fd, {"unit Piped;\ninterface\n", "uses A,\n", " B;\n", "implementation\nuses C;\n"},
+            false);
+        EXPECT_NO_THROW(joint = AnalyzeFolder(f.Str(), {}));
+    }
+    ::close(fd);
+    ASSERT_NE(joint.modules, nullptr);
+    ASSERT_EQ(joint.modules->Count(), 1);
+    const TModule* unit = joint.modules->Items(0);
+    EXPECT_EQ(unit->Name, "Piped");
+    EXPECT_EQ(Names(unit->InterfaceUses), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Names(unit->ImplementationUses), std::vector<std::string>{"C"});
+    EXPECT_EQ(joint.graph.graph.edges.size(), 3u) << "the graph's reading stopped early";
 }
 
 TEST(FolderAnalysisTest, MissingFolderGivesNoTree) {
