@@ -5,6 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+# Outside a git work tree (or without git) nothing is listed: that must not
+# pass as "everything formatted".
+if [ "${#sources[@]}" -eq 0 ]; then
+  echo "format: git lists no C++ sources in $root; cannot check the format" >&2
+  exit 1
+fi
 if [ "${1:-}" = --fix ]; then
   clang-format -i "${sources[@]}"
   exit 0
