@@ -31,12 +31,14 @@ struct FixedSizePool::ThreadRun {
     std::uint64_t pool = 0;  // the serial of the pool, 0 for none
     char* next = nullptr;
     char* end = nullptr;
+    FreeBlock* taken = nullptr;  // released blocks this thread took over
 };
 
 namespace {
 
 constexpr std::size_t kRunBytes = 16 * 1024;
 constexpr std::size_t kRunsPerThread = 4;  // the program has one or two pools
+constexpr std::size_t kReleasedBatch = 256;
 
 std::atomic<std::uint64_t> nextSerial{1};
 
@@ -51,9 +53,6 @@ FixedSizePool::FixedSizePool(std::size_t blockSize)
 FixedSizePool::~FixedSizePool() = default;
 
 void* FixedSizePool::Allocate() {
-    if (anyReleased_.load(std::memory_order_relaxed)) {
-        if (void* block = TakeReleased()) return block;
-    }
     thread_local std::array<ThreadRun, kRunsPerThread> runs;
     thread_local std::size_t nextToReplace = 0;
     ThreadRun* run = nullptr;
@@ -63,7 +62,12 @@ void* FixedSizePool::Allocate() {
     if (run == nullptr) {
         run = &runs[nextToReplace];
         nextToReplace = (nextToReplace + 1) % kRunsPerThread;
-        *run = ThreadRun{serial_, nullptr, nullptr};
+        *run = ThreadRun{serial_, nullptr, nullptr, nullptr};
+    }
+    if (run->taken == nullptr && anyReleased_.load(std::memory_order_relaxed)) TakeReleased(*run);
+    if (FreeBlock* block = run->taken) {
+        run->taken = block->next;
+        return block;
     }
     if (static_cast<std::size_t>(run->end - run->next) < blockSize_) TakeRun(*run);
     void* block = run->next;
@@ -90,12 +94,17 @@ void FixedSizePool::TakeRun(ThreadRun& run) {
     }
 }
 
-void* FixedSizePool::TakeReleased() noexcept {
+void FixedSizePool::TakeReleased(ThreadRun& run) noexcept {
+    // A batch at a time: after a large result is released, the next analysis
+    // takes the lock once per batch instead of once per block.
     std::lock_guard lock(mutex_);
-    FreeBlock* block = released_;
-    if (block != nullptr) released_ = block->next;
+    FreeBlock* last = released_;
+    if (last == nullptr) return;
+    for (std::size_t n = 1; n < kReleasedBatch && last->next != nullptr; ++n) last = last->next;
+    run.taken = released_;
+    released_ = last->next;
+    last->next = nullptr;
     if (released_ == nullptr) anyReleased_.store(false, std::memory_order_relaxed);
-    return block;
 }
 
 void FixedSizePool::AddChunk(const Chunk* full) {

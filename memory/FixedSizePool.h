@@ -17,7 +17,7 @@ namespace pasdeps {
 // blocks from a run of its own (16 KiB, taken from the shared chunk with one
 // atomic add), so threads that make objects side by side neither wait for
 // each other nor share a cache line; released blocks go to a shared list and
-// are handed out again first.
+// are handed out again first, taken over by a thread 256 at a time.
 //
 // The chunks belong to the pool and go with it, so every block must be
 // released before the pool is destroyed (a pool for objects that may outlive
@@ -40,7 +40,7 @@ private:
 
     struct ThreadRun;
 
-    void* TakeReleased() noexcept;
+    void TakeReleased(ThreadRun& run) noexcept;
     void TakeRun(ThreadRun& run);
     void AddChunk(const Chunk* full);
 

@@ -98,6 +98,44 @@ TEST(FixedSizePoolTest, BlocksOfAnySizeAreWholeAndDistinct) {
     }
 }
 
+// Released blocks are taken over by threads in batches; threads taking them
+// side by side never get the same block twice, and none is lost.
+TEST(FixedSizePoolTest, ThreadsTakingReleasedBlocksAtOnceGetDistinctBlocks) {
+    constexpr std::size_t kThreads = 4;
+    constexpr std::size_t kBlocks = 20'000;  // per thread
+    FixedSizePool pool(32);
+    std::vector<void*> released(kThreads * kBlocks);
+    for (void*& block : released) block = pool.Allocate();
+    for (void* block : released) pool.Release(block);
+
+    std::vector<std::vector<void*>> taken(kThreads, std::vector<void*>(kBlocks));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (void*& block : taken[t]) {
+                    block = pool.Allocate();
+                    std::memset(block, static_cast<int>(t), 32);
+                }
+            });
+        }
+    }
+    std::set<void*> distinct;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        for (void* block : taken[t]) {
+            distinct.insert(block);
+            ASSERT_EQ(static_cast<unsigned char*>(block)[31], t) << "a block given to two threads";
+        }
+    }
+    EXPECT_EQ(distinct.size(), kThreads * kBlocks);
+    // Nothing was carved anew while released blocks were there to take.
+    const std::set<void*> before(released.begin(), released.end());
+    std::size_t reused = 0;
+    for (void* block : distinct) reused += before.contains(block) ? 1 : 0;
+    EXPECT_GT(reused, distinct.size() * 9 / 10);
+    for (void* block : distinct) pool.Release(block);
+}
+
 TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
     FixedSizePool pool(64);
     std::vector<void*> made(100'000);
