@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "memory/HugePages.h"
 
@@ -42,26 +43,81 @@ constexpr std::size_t kReleasedBatch = 256;
 
 std::atomic<std::uint64_t> nextSerial{1};
 
+// The pools alive, by serial, so that a thread that ends can give the rest of
+// its runs back to pools that are still there.
+struct LivePools {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, FixedSizePool*>> pools;  // guarded by mutex
+};
+
+LivePools& TheLivePools() {
+    static LivePools live;  // made before any thread's runs, so it outlives them
+    return live;
+}
+
 }  // namespace
+
+// A thread's runs. When the thread ends, what it has not handed out goes
+// back to its pool: threads come and go with every analysis, and each would
+// otherwise take up to a run and a batch of released blocks with it.
+struct FixedSizePool::ThreadRuns {
+    ThreadRuns() { TheLivePools(); }
+    ~ThreadRuns() {
+        LivePools& live = TheLivePools();
+        const std::lock_guard lock(live.mutex);
+        for (ThreadRun& run : runs) {
+            for (const auto& [serial, pool] : live.pools) {
+                if (serial == run.pool) pool->GiveBack(run);
+            }
+        }
+    }
+    ThreadRuns(const ThreadRuns&) = delete;
+    ThreadRuns& operator=(const ThreadRuns&) = delete;
+
+    std::array<ThreadRun, kRunsPerThread> runs;
+    std::size_t nextToReplace = 0;
+};
 
 FixedSizePool::FixedSizePool(std::size_t blockSize)
     : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1) &
                  ~(alignof(std::max_align_t) - 1)),
       runSize_(std::max(blockSize_, kRunBytes / blockSize_ * blockSize_)),
-      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {
+    LivePools& live = TheLivePools();
+    const std::lock_guard lock(live.mutex);
+    live.pools.emplace_back(serial_, this);
+}
 
-FixedSizePool::~FixedSizePool() = default;
+FixedSizePool::~FixedSizePool() {
+    LivePools& live = TheLivePools();
+    const std::lock_guard lock(live.mutex);
+    std::erase_if(live.pools, [this](const auto& entry) { return entry.second == this; });
+}
+
+void FixedSizePool::GiveBack(ThreadRun& run) noexcept {
+    const std::lock_guard lock(mutex_);
+    for (; static_cast<std::size_t>(run.end - run.next) >= blockSize_; run.next += blockSize_) {
+        auto* block = reinterpret_cast<FreeBlock*>(run.next);
+        block->next = released_;
+        released_ = block;
+    }
+    while (FreeBlock* block = run.taken) {
+        run.taken = block->next;
+        block->next = released_;
+        released_ = block;
+    }
+    if (released_ != nullptr) anyReleased_.store(true, std::memory_order_relaxed);
+}
 
 void* FixedSizePool::Allocate() {
-    thread_local std::array<ThreadRun, kRunsPerThread> runs;
-    thread_local std::size_t nextToReplace = 0;
+    thread_local ThreadRuns mine;
     ThreadRun* run = nullptr;
-    for (ThreadRun& candidate : runs) {
+    for (ThreadRun& candidate : mine.runs) {
         if (candidate.pool == serial_) run = &candidate;
     }
     if (run == nullptr) {
-        run = &runs[nextToReplace];
-        nextToReplace = (nextToReplace + 1) % kRunsPerThread;
+        run = &mine.runs[mine.nextToReplace];
+        mine.nextToReplace = (mine.nextToReplace + 1) % kRunsPerThread;
         *run = ThreadRun{serial_, nullptr, nullptr, nullptr};
     }
     if (run->taken == nullptr && anyReleased_.load(std::memory_order_relaxed)) TakeReleased(*run);

@@ -17,7 +17,8 @@ namespace pasdeps {
 // blocks from a run of its own (16 KiB, taken from the shared chunk with one
 // atomic add), so threads that make objects side by side neither wait for
 // each other nor share a cache line; released blocks go to a shared list and
-// are handed out again first, taken over by a thread 256 at a time.
+// are handed out again first, taken over by a thread 256 at a time. What a
+// thread has not handed out when it ends goes back to the pool.
 //
 // The chunks belong to the pool and go with it, so every block must be
 // released before the pool is destroyed (a pool for objects that may outlive
@@ -39,8 +40,10 @@ private:
     };
 
     struct ThreadRun;
+    struct ThreadRuns;
 
     void TakeReleased(ThreadRun& run) noexcept;
+    void GiveBack(ThreadRun& run) noexcept;
     void TakeRun(ThreadRun& run);
     void AddChunk(const Chunk* full);
 

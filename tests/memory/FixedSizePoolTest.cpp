@@ -136,6 +136,23 @@ TEST(FixedSizePoolTest, ThreadsTakingReleasedBlocksAtOnceGetDistinctBlocks) {
     for (void* block : distinct) pool.Release(block);
 }
 
+// A thread that ends gives what it carved but did not hand out back to the
+// pool. Threads that each make a single block and end, one after another (as
+// the reading threads of one analysis after another do), then share one run
+// instead of each taking a run's worth of memory with it.
+TEST(FixedSizePoolTest, EndedThreadsGiveTheRestOfTheirRunsBack) {
+    constexpr std::size_t kThreads = 50;
+    FixedSizePool pool(64);
+    std::vector<char*> blocks(kThreads);
+    for (char*& block : blocks) {
+        std::jthread([&] { block = static_cast<char*>(pool.Allocate()); }).join();
+    }
+    const auto [lowest, highest] = std::minmax_element(blocks.begin(), blocks.end());
+    EXPECT_LT(*highest - *lowest, 2 * 16 * 1024)
+        << "the threads' blocks lie " << (*highest - *lowest) / 1024 << " KiB apart";
+    EXPECT_EQ(std::set<char*>(blocks.begin(), blocks.end()).size(), kThreads);
+}
+
 TEST(FixedSizePoolTest, BlocksMoveBetweenThreads) {
     FixedSizePool pool(64);
     std::vector<void*> made(100'000);
