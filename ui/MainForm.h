@@ -161,6 +161,7 @@ private:
     // The file of each top-level node of the tree, in row order.
     std::vector<std::string> unitPaths_;
     std::shared_ptr<const UnitGraphAnalysis> graph_;
+    std::shared_ptr<const GraphFindings> findings_;  // of graph_, for the panels
 
     using Run = AnalysisRun<WindowAnalysis>;
     std::unique_ptr<Run> run_;  // the analysis whose result is awaited
