@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 #include <utility>
 
-#include "analysis/GraphQueries.h"
 #include "ui/DisplayText.h"
 
 namespace pasdeps {
@@ -50,10 +49,14 @@ CyclesPanel::CyclesPanel(QWidget* parent)
             [this](QListWidgetItem* item) { ChooseNode(item->data(kNodeRole)); });
 }
 
-void CyclesPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    analysis_ = std::move(analysis);
+void CyclesPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
+    findings_ = std::move(findings);
     stale_ = true;
     if (isVisible()) Fill();
+}
+
+void CyclesPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
+    SetFindings(FindGraphFindings(std::move(analysis)));
 }
 
 void CyclesPanel::showEvent(QShowEvent* event) {
@@ -67,14 +70,14 @@ void CyclesPanel::Fill() {
     unused_->clear();
     external_->clear();
     std::size_t cycleCount = 0, unusedCount = 0, externalCount = 0;
-    if (analysis_) {
-        const UnitGraph& graph = analysis_->graph;
+    if (findings_) {
+        const UnitGraph& graph = findings_->Graph();
         const auto nodeData = [&](NodeId node) {
             return graph.IsModule(node) ? QVariant(static_cast<qulonglong>(node)) : QVariant();
         };
         const QIcon error = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
 
-        const std::vector<UnitCycle> cycles = FindCycles(graph, false);
+        const std::vector<UnitCycle>& cycles = findings_->cycles;
         cycleCount = cycles.size();
         for (const UnitCycle& cycle : cycles) {
             auto* row = new QTreeWidgetItem(cycles_);  // owned by the tree
@@ -97,7 +100,7 @@ void CyclesPanel::Fill() {
             }
         }
 
-        const std::vector<NodeId> unused = UnusedUnits(graph);
+        const std::vector<NodeId>& unused = findings_->unused;
         unusedCount = unused.size();
         for (const NodeId node : unused) {
             auto* row = new QListWidgetItem(DisplayText(graph.nodes[node].name), unused_);
@@ -105,7 +108,7 @@ void CyclesPanel::Fill() {
             row->setData(kNodeRole, nodeData(node));
         }
 
-        const std::vector<ExternalName> externals = ExternalNames(graph);
+        const std::vector<ExternalName>& externals = findings_->externals;
         externalCount = externals.size();
         for (const ExternalName& name : externals) {
             auto* row = new QTreeWidgetItem(external_);
@@ -124,9 +127,9 @@ void CyclesPanel::Fill() {
 }
 
 void CyclesPanel::ChooseNode(const QVariant& node) {
-    if (!analysis_ || !node.isValid()) return;
+    if (!findings_ || !node.isValid()) return;
     const auto id = static_cast<std::size_t>(node.toULongLong());
-    const UnitGraph& graph = analysis_->graph;
+    const UnitGraph& graph = findings_->Graph();
     if (id >= graph.nodes.size() || graph.nodes[id].path.empty()) return;
     emit UnitChosen(graph.nodes[id].path);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/UnitGraph.h"
+#include "ui/GraphFindings.h"
 
 class QListWidget;
 class QTreeWidget;
@@ -27,8 +28,9 @@ inline constexpr const char* kShortestCycleTip = "Кратчайший цикл"
 // alone (the compiler rejects them) first and marked red, each opening to one
 // shortest cycle. "Не используются": units no other module names.
 // "Внешние": names defined by no module, each opening to its users.
-// Double-clicking a module reports its file. A panel that is not visible
-// fills its lists only once it is shown.
+// Double-clicking a module reports its file. The lists come from the
+// findings as they are; a panel that is not visible fills them only once it
+// is shown.
 class CyclesPanel final : public QTabWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
 
     explicit CyclesPanel(QWidget* parent = nullptr);
 
+    // The findings of a new analysis (none: empty lists).
+    void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // The same, the findings worked out here from the graph.
     void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
 
     QTreeWidget* Cycles() const noexcept { return cycles_; }
@@ -54,8 +59,8 @@ private:
     void Fill();
     void ChooseNode(const QVariant& node);
 
-    std::shared_ptr<const UnitGraphAnalysis> analysis_;
-    bool stale_ = false;   // the lists do not show analysis_ yet
+    std::shared_ptr<const GraphFindings> findings_;
+    bool stale_ = false;   // the lists do not show findings_ yet
     QTreeWidget* cycles_;  // these three are owned by the panel, as its pages
     QListWidget* unused_;
     QTreeWidget* external_;

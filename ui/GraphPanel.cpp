@@ -67,31 +67,29 @@ GraphPanel::GraphPanel(QWidget* parent)
     });
     connect(saveButton_, &QPushButton::clicked, this, &GraphPanel::SaveAs);
     connect(view_, &GraphView::NodeClicked, this, [this](std::size_t index) {
-        if (index >= picture_.nodes.size() || !analysis_) return;
-        const GraphNode& node = analysis_->graph.nodes.at(picture_.nodes[index].node);
+        if (index >= picture_.nodes.size() || !findings_) return;
+        const GraphNode& node = findings_->Graph().nodes.at(picture_.nodes[index].node);
         if (!node.path.empty()) emit UnitChosen(node.path);
     });
 }
 
 GraphPanel::~GraphPanel() = default;
 
-void GraphPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    analysis_ = std::move(analysis);
-    moduleByPath_.clear();
-    inCycle_.clear();
-    if (analysis_) {
-        const UnitGraph& graph = analysis_->graph;
-        for (NodeId node = 0; node < graph.moduleCount; ++node)
-            moduleByPath_.emplace(graph.nodes[node].path, node);
-        inCycle_ = EdgesInCycles(graph);
-    }
+void GraphPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
+    findings_ = std::move(findings);
     ShowUnit({});
 }
 
+void GraphPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
+    SetFindings(FindGraphFindings(std::move(analysis)));
+}
+
 void GraphPanel::ShowUnit(const std::string& path) {
-    const auto found = moduleByPath_.find(path);
-    const std::optional<NodeId> centre =
-        found == moduleByPath_.end() ? std::nullopt : std::optional<NodeId>(found->second);
+    std::optional<NodeId> centre;
+    if (findings_) {
+        const auto found = findings_->moduleByPath.find(path);
+        if (found != findings_->moduleByPath.end()) centre = found->second;
+    }
     if (centre == centre_ && centre) return;  // the same unit again: nothing to redo
     centre_ = centre;
     ++generation_;  // whatever is being laid out now is no longer wanted
@@ -100,7 +98,7 @@ void GraphPanel::ShowUnit(const std::string& path) {
     saveButton_->setEnabled(false);
     if (!centre_) {
         stale_ = false;
-        SetStatus(Tr(path.empty() || !analysis_ ? kChooseUnitText : kNotInGraphText));
+        SetStatus(Tr(path.empty() || !findings_ ? kChooseUnitText : kNotInGraphText));
         return;
     }
     stale_ = true;
@@ -121,15 +119,15 @@ void GraphPanel::showEvent(QShowEvent* event) {
 }
 
 void GraphPanel::Refresh() {
-    if (!stale_ || !centre_ || !analysis_ || !isVisible()) return;
+    if (!stale_ || !centre_ || !findings_ || !isVisible()) return;
     stale_ = false;
     RequestLayout();
 }
 
 void GraphPanel::RequestLayout() {
-    const UnitGraph& graph = analysis_->graph;
+    const UnitGraph& graph = findings_->Graph();
     const Neighbourhood around = NeighbourhoodOf(graph, *centre_, Depth(), kMaxPictureNodes);
-    requested_ = PictureOf(graph, around.nodes, around.edges, inCycle_);
+    requested_ = PictureOf(graph, around.nodes, around.edges, findings_->edgesInCycles);
     requested_.omittedNodes = around.omittedNodes;
 
     LayoutRequest request;

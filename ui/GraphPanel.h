@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/UnitGraph.h"
+#include "ui/GraphFindings.h"
 #include "ui/GraphLayoutWorker.h"
 #include "ui/GraphView.h"
 #include "ui/NeighbourhoodPicture.h"
@@ -48,7 +48,10 @@ public:
     explicit GraphPanel(QWidget* parent = nullptr);
     ~GraphPanel() override;
 
-    // A new analysis: the picture goes until a unit is chosen again.
+    // A new analysis (none: nothing to draw): the picture goes until a unit
+    // is chosen again.
+    void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // The same, the findings worked out here from the graph.
     void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
     // Centres the picture on the module read from `path`; an empty path, or
     // one the graph does not know, clears it with a word why.
@@ -81,9 +84,7 @@ private:
     void ReceiveLayout(const GraphLayout& layout);
     void SetStatus(const QString& text);
 
-    std::shared_ptr<const UnitGraphAnalysis> analysis_;
-    std::unordered_map<std::string, NodeId> moduleByPath_;
-    std::vector<bool> inCycle_;
+    std::shared_ptr<const GraphFindings> findings_;
     std::optional<NodeId> centre_;
     bool stale_ = false;              // the picture does not show the current centre and depth yet
     NeighbourhoodPicture picture_;    // what is drawn

@@ -89,9 +89,13 @@ void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
     }
 }
 
+void GraphPanels::SetFindings(std::shared_ptr<const GraphFindings> findings) {
+    cycles_->SetFindings(findings);
+    graph_->SetFindings(std::move(findings));
+}
+
 void GraphPanels::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    cycles_->SetGraph(analysis);
-    graph_->SetGraph(std::move(analysis));
+    SetFindings(FindGraphFindings(std::move(analysis)));
 }
 
 void GraphPanels::ShowUnit(const std::string& path) { graph_->ShowUnit(path); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/UnitGraph.h"
+#include "ui/GraphFindings.h"
 
 class QDockWidget;
 class QMainWindow;
@@ -33,7 +34,9 @@ public:
     // shows the panels the settings remember as shown.
     GraphPanels(QMainWindow* window, QMenuBar* menuBar);
 
-    // A new analysis for both panels.
+    // A new analysis for both panels, its findings already worked out.
+    void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // The same, the findings worked out here from the graph.
     void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
     // The unit selected in the tree, by its file; empty when there is none.
     void ShowUnit(const std::string& path);

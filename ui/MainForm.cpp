@@ -295,8 +295,12 @@ void TForm1::ShowAnalysis() {
     analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)
         AnalysisStatus->setText(QString::fromUtf8(kIncompleteText).arg(result.unlistedFolders));
-    graph_ = std::move(result.graph);
+    // The graph and the findings the window held go back with the result:
+    // once the panels have let go of them, the run's thread releases them.
+    std::swap(graph_, result.graph);
+    std::swap(findings_, result.findings);
     ExportAction->setEnabled(graph_ != nullptr);
+    if (Panels != nullptr) Panels->SetFindings(findings_);
     if (graph_) emit GraphChanged(graph_);
 }
 
@@ -326,7 +330,6 @@ void TForm1::ExportActionExecute() {
 
 void TForm1::SetUpGraphPanels() {
     Panels = new GraphPanels(this, MainMenu1);
-    connect(this, &TForm1::GraphChanged, Panels, &GraphPanels::SetGraph);
     connect(Panels, &GraphPanels::UnitChosen, this,
             [this](const std::string& path) { SelectUnitInTree(path); });
     connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, Panels,

@@ -84,8 +84,10 @@ public:
     // ready. Does nothing when the text names no existing folder, or while an
     // analysis runs or is being stopped.
     void AnalyzeActionExecute();
-    // Whether an analysis has been started and its result not yet shown.
-    bool AnalysisRunning() const noexcept { return run_ != nullptr; }
+    // Whether an analysis has been started and its result not yet wholly
+    // shown: a large tree is still being opened (ResultTreeView::Show) after
+    // the analysis has ended and another one may be started.
+    bool AnalysisRunning() const noexcept { return run_ != nullptr || TreeView1->Opening(); }
     // Asks the running analysis to stop; its result will not be shown.
     void StopAnalysis();
     // Puts the folder into the edit, its bytes kept as they are, and starts
@@ -161,6 +163,7 @@ private:
     // The file of each top-level node of the tree, in row order.
     std::vector<std::string> unitPaths_;
     std::shared_ptr<const UnitGraphAnalysis> graph_;
+    std::shared_ptr<const GraphFindings> findings_;  // of graph_, for the panels
 
     using Run = AnalysisRun<WindowAnalysis>;
     std::unique_ptr<Run> run_;  // the analysis whose result is awaited

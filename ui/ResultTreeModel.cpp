@@ -16,6 +16,16 @@ constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<in
 
 [[noreturn]] void RefuseInsertion() { throw EOutOfResources("Unable to insert an item"); }
 
+// Qt hashes an index as 16 times its row plus its column plus its internal
+// id. An internal id of the node less 16 times its row makes that hash the
+// node itself, so that the tables of opened and laid-out rows, walked in
+// node order by the view's layout, are walked in order too.
+constexpr quintptr kRowWeight = 16;
+
+quintptr InternalId(ResultTreeData::NodeId node, int row) {
+    return static_cast<quintptr>(node) - static_cast<quintptr>(row) * kRowWeight;
+}
+
 }  // namespace
 
 namespace {
@@ -152,11 +162,13 @@ void ResultTreeModel::Adopt(ResultTreeData& tree) {
 
 QModelIndex ResultTreeModel::IndexOf(NodeId node) const {
     if (node >= data_.NodeCount()) return {};
-    return createIndex(data_.RowOf(node), 0, static_cast<quintptr>(node));
+    const int row = data_.RowOf(node);
+    return createIndex(row, 0, InternalId(node, row));
 }
 
 ResultTreeModel::NodeId ResultTreeModel::NodeOf(const QModelIndex& index) const {
-    return static_cast<NodeId>(index.internalId());
+    return static_cast<NodeId>(index.internalId() +
+                               static_cast<quintptr>(index.row()) * kRowWeight);
 }
 
 QModelIndex ResultTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -164,14 +176,15 @@ QModelIndex ResultTreeModel::index(int row, int column, const QModelIndex& paren
     const NodeId parentNode = parent.isValid() ? NodeOf(parent) : kRoot;
     if (parent.isValid() && (parent.model() != this || parent.column() != 0)) return {};
     if (static_cast<NodeId>(row) >= ChildCount(parentNode)) return {};
-    return createIndex(row, 0, static_cast<quintptr>(Child(parentNode, static_cast<NodeId>(row))));
+    return createIndex(row, 0, InternalId(Child(parentNode, static_cast<NodeId>(row)), row));
 }
 
 QModelIndex ResultTreeModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) return {};
     const NodeId parentNode = data_.Parent(NodeOf(child));
     if (parentNode == kRoot) return {};
-    return createIndex(data_.RowOf(parentNode), 0, static_cast<quintptr>(parentNode));
+    const int row = data_.RowOf(parentNode);
+    return createIndex(row, 0, InternalId(parentNode, row));
 }
 
 int ResultTreeModel::rowCount(const QModelIndex& parent) const {

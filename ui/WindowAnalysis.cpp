@@ -29,6 +29,8 @@ WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& pro
     result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
     result.unlistedFolders = read.graph.unlistedFolders.size();
     result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
+    result.findings = FindGraphFindings(result.graph);
+    StopIfAsked(progress);
     result.tree = BuildResultTree(*result.modules);
     StopIfAsked(progress);
     return result;

@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
+#include "ui/GraphFindings.h"
 #include "ui/ResultTree.h"
 
 namespace pasdeps {
@@ -20,16 +21,18 @@ struct WindowAnalysis {
     // Folders below the analysed one that could not be listed: the tree lacks
     // whatever they hold.
     std::size_t unlistedFolders = 0;
-    // The unit graph of the same folder.
+    // The unit graph of the same folder, and what the panels show of it.
+    // Afterwards they hold those the window replaced, as `tree` does.
     std::shared_ptr<const UnitGraphAnalysis> graph;
+    std::shared_ptr<const GraphFindings> findings;
     // The tree of `modules`, built beside them so that the window's thread
     // only has to adopt it; afterwards it holds the tree it replaced, to be
     // released with the rest.
     BuiltResultTree tree;
 };
 
-// Reads the folder, derives the groups and builds the tree. Raises what the reading raises
-// (EFOpenError), and AnalysisCancelled once `progress` asks to stop.
+// Reads the folder, derives the groups, the graph's findings and the tree. Raises what the reading
+// raises (EFOpenError), and AnalysisCancelled once `progress` asks to stop.
 WindowAnalysis AnalyseForWindow(const std::string& folder, AnalysisProgress& progress);
 
 }  // namespace pasdeps

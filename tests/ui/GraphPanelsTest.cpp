@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "GraphTestHelpers.h"
@@ -179,6 +181,56 @@ TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
     }
     ASSERT_TRUE(shown.wait(30'000));
     EXPECT_EQ(graph->Picture().nodes[0].label, "C");
+}
+
+// Every row of the panel's three tabs, with the tabs' titles, as text.
+std::vector<QString> PanelRows(const CyclesPanel& panel) {
+    std::vector<QString> rows;
+    for (int tab = 0; tab < panel.count(); ++tab) rows.push_back(panel.tabText(tab));
+    for (const QTreeWidget* tree : {panel.Cycles(), panel.External()}) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = tree->topLevelItem(i);
+            rows.push_back(row->text(0) + " | " + row->text(1));
+            for (int c = 0; c < row->childCount(); ++c)
+                rows.push_back("  " + row->child(c)->text(0));
+        }
+    }
+    for (int i = 0; i < panel.Unused()->count(); ++i)
+        rows.push_back(panel.Unused()->item(i)->text());
+    return rows;
+}
+
+TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
+    const TempFolder folder;
+    WriteCycleFixture(folder);
+    folder.Write("D.pas", "unit D;\ninterface\nuses SysUtils;\nimplementation\nuses C;\nend.\n");
+    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    Analyse(folder);
+    const std::weak_ptr<const UnitGraphAnalysis> first = graph_;
+
+    // The same lists as a panel that works the graph out for itself.
+    CyclesPanel reference;
+    reference.SetGraph(graph_);
+    reference.show();
+    const std::vector<QString> rows = PanelRows(*form_->Panels->Cycles());
+    EXPECT_EQ(rows, PanelRows(reference));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("Циклы (2)")), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("SysUtils | 1")), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("D")), rows.end());
+
+    // The graph panel finds the units by their files in the same findings.
+    form_->Panels->ViewMenu()->actions().at(1)->trigger();
+    ASSERT_TRUE(form_->SelectUnitInTree(PathOf("D")));
+    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+
+    // A new analysis replaces them, and nothing keeps the old ones alive.
+    reference.SetGraph(nullptr);
+    graph_.reset();
+    folder.Write("E.pas", "unit E;\n");
+    Analyse(folder);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.expired(); }, 30'000));
+    EXPECT_NE(PanelRows(*form_->Panels->Cycles()), rows);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "UiTestHelpers.h"
 #include "platform/FileRoutines.h"
@@ -357,6 +359,62 @@ TEST_F(MainFormTest, ClosingTheWindowDuringAnAnalysisLeavesNothingAlive) {
     QApplication::processEvents();  // a notification of the ended run finds nobody
     EXPECT_TRUE(boxes_.empty());
     // TearDown checks that every module of the analysis was released.
+}
+
+// Pairs of units that name each other: each unit is opened, and so is its
+// "Bidirection", two openings a unit.
+void WriteMutualPairs(const TempFolder& folder, int pairs) {
+    for (int i = 0; i < pairs; ++i) {
+        const std::string a = "P" + std::to_string(i) + "a", b = "P" + std::to_string(i) + "b";
+        folder.Write(a + ".pas", "unit " + a + ";\ninterface\nuses " + b + ";\nend.\n");
+        folder.Write(b + ".pas", "unit " + b + ";\ninterface\nuses " + a + ";\nend.\n");
+    }
+}
+
+TEST_F(MainFormTest, AStopOrANewAnalysisWhileALargeTreeIsOpenedLeavesAWholeTree) {
+    // More openings than the view makes in one turn of the event loop.
+    constexpr int kPairs = static_cast<int>(ResultTreeView::kOpeningSlice) / 4 + 1;
+    TempFolder large, small;
+    WriteMutualPairs(large, kPairs);
+    WriteMutualFixture(small);
+    TForm1& form = Start();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // What the user does once the result is there, while its nodes are opened.
+    std::function<void()> meanwhile;
+    std::vector<bool> openingAtResult;
+    QObject::connect(&form, &TForm1::GraphChanged, [&] {
+        openingAtResult.push_back(form.TreeView1->Opening());
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+    });
+
+    // Too late to stop: the analysis is over, and its tree is opened whole.
+    meanwhile = [&] { QTest::keyClick(form.DirectoryEdit, Qt::Key_Escape); };
+    Analyse(large.Str());
+    const ResultTreeView& view = *form.TreeView1;
+    const ResultTreeModel& model = view.Model();
+    ASSERT_EQ(model.ChildCount(ResultTreeModel::kRoot), ResultTreeModel::NodeId{2 * kPairs});
+    std::size_t opened = 0;
+    for (ResultTreeModel::NodeId node = 0; node < model.NodeCount(); ++node)
+        opened += view.IsExpanded(node) ? 1 : 0;
+    EXPECT_EQ(opened, std::size_t{4 * kPairs});
+    for (ResultTreeModel::NodeId row = 0; row < model.ChildCount(ResultTreeModel::kRoot); ++row) {
+        const auto unit = model.Child(ResultTreeModel::kRoot, row);
+        ASSERT_TRUE(view.IsExpanded(unit)) << model.Text(unit);
+        ASSERT_TRUE(view.IsExpanded(model.Child(unit, 3))) << model.Text(unit);
+    }
+    EXPECT_EQ(form.AnalysisStatus->text(), "");
+
+    // A new analysis started meanwhile replaces the tree being opened.
+    meanwhile = [&] {
+        form.DirectoryEdit->setText(QString::fromStdString(small.Str()));
+        form.BitBtn1->click();
+    };
+    Analyse(large.Str());
+    EXPECT_EQ(Tree(), kMutualTree);
+    EXPECT_EQ(openingAtResult, (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(view.updatesEnabled());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(MainFormTest, AFolderRemovedDuringTheAnalysisGivesAWholeResultOrKeepsTheTree) {
