@@ -289,8 +289,6 @@ void TForm1::ShowAnalysis() {
     // The tree was built on the run's thread, as ViewModulesList would fill
     // it; the tree it replaces goes back there to be released.
     TreeView1->Show(result.tree.nodes, result.tree.openings);
-    // A tree that ran out of room shows what it holds, with the error.
-    if (result.tree.error) std::rethrow_exception(result.tree.error);
     unitPaths_ = std::move(result.unitPaths);
     analysedFolder_ = std::move(result.folder);
     if (result.unlistedFolders > 0)
@@ -302,6 +300,10 @@ void TForm1::ShowAnalysis() {
     ExportAction->setEnabled(graph_ != nullptr);
     if (Panels != nullptr) Panels->SetFindings(findings_);
     if (graph_) emit GraphChanged(graph_);
+    // A tree that ran out of room shows what it holds, with the error; the
+    // files, the graph and the panels were taken over first, so that they
+    // answer for the tree that is shown.
+    if (result.tree.error) std::rethrow_exception(result.tree.error);
 }
 
 void TForm1::ExportActionExecute() {
