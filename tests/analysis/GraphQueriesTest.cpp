@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "GraphFixtures.h"
@@ -29,6 +30,9 @@ struct CycleCase {
     std::vector<SourceText> files;
     std::vector<std::string> expected;
 };
+
+// ctest lists a row by its name, not by its bytes.
+void PrintTo(const CycleCase& row, std::ostream* out) { *out << row.name; }
 
 const std::vector<CycleCase> kCycleCases = {
     {"InterfaceCycle",

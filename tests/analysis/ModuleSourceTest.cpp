@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct ReadCase {
     std::string source;
     std::string expected;
 };
+
+// ctest lists a row by its name, not by its bytes.
+void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 const std::string kLongName(100000, 'x');
 
