@@ -27,36 +27,49 @@ TEST(FixedSizePoolTest, BlocksAreDistinctWritableAndReused) {
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(released.contains(pool.Allocate()));
 }
 
+// Allocates `blocks` blocks of `size` bytes on each of `threads` threads at
+// once, each thread writing its number into every byte of its blocks.
+std::vector<std::vector<void*>> AllocateSideBySide(FixedSizePool& pool, std::size_t threads,
+                                                   std::size_t blocks, std::size_t size) {
+    std::vector<std::vector<void*>> made(threads, std::vector<void*>(blocks));
+    std::vector<std::jthread> running;
+    for (std::size_t t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            for (void*& block : made[t]) {
+                block = pool.Allocate();
+                std::memset(block, static_cast<int>(t), size);
+            }
+        });
+    }
+    running.clear();  // joins
+    return made;
+}
+
+// The blocks, each checked to still hold the number of the thread that got
+// it: a block handed to two threads holds only one of them.
+std::set<void*> DistinctBlocksOfOneThreadEach(const std::vector<std::vector<void*>>& made,
+                                              std::size_t size) {
+    std::set<void*> distinct;
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        for (void* block : made[t]) {
+            distinct.insert(block);
+            EXPECT_EQ(static_cast<unsigned char*>(block)[size - 1], t)
+                << "a block given to two threads";
+        }
+    }
+    return distinct;
+}
+
 // Threads carving new blocks side by side, across chunk ends, never get the
 // same block twice.
 TEST(FixedSizePoolTest, ThreadsCarvingAtOnceGetDistinctBlocks) {
     constexpr std::size_t kThreads = 4;
     constexpr std::size_t kBlocks = 50'000;  // about 5 chunks a thread
     FixedSizePool pool(96);
-    std::vector<std::vector<void*>> made(kThreads, std::vector<void*>(kBlocks));
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                for (void*& block : made[t]) {
-                    block = pool.Allocate();
-                    std::memset(block, static_cast<int>(t), 96);
-                }
-            });
-        }
-    }
-    std::set<void*> distinct;
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        for (void* block : made[t]) {
-            distinct.insert(block);
-            ASSERT_EQ(static_cast<unsigned char*>(block)[95], t)
-                << "a block written by two threads";
-        }
-    }
+    const auto made = AllocateSideBySide(pool, kThreads, kBlocks, 96);
+    const std::set<void*> distinct = DistinctBlocksOfOneThreadEach(made, 96);
     EXPECT_EQ(distinct.size(), kThreads * kBlocks);
-    for (const auto& blocks : made) {
-        for (void* block : blocks) pool.Release(block);
-    }
+    for (void* block : distinct) pool.Release(block);
 }
 
 // A thread keeps carving from a run of its own. A pool made where a
@@ -108,25 +121,8 @@ TEST(FixedSizePoolTest, ThreadsTakingReleasedBlocksAtOnceGetDistinctBlocks) {
     for (void*& block : released) block = pool.Allocate();
     for (void* block : released) pool.Release(block);
 
-    std::vector<std::vector<void*>> taken(kThreads, std::vector<void*>(kBlocks));
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                for (void*& block : taken[t]) {
-                    block = pool.Allocate();
-                    std::memset(block, static_cast<int>(t), 32);
-                }
-            });
-        }
-    }
-    std::set<void*> distinct;
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        for (void* block : taken[t]) {
-            distinct.insert(block);
-            ASSERT_EQ(static_cast<unsigned char*>(block)[31], t) << "a block given to two threads";
-        }
-    }
+    const auto taken = AllocateSideBySide(pool, kThreads, kBlocks, 32);
+    const std::set<void*> distinct = DistinctBlocksOfOneThreadEach(taken, 32);
     EXPECT_EQ(distinct.size(), kThreads * kBlocks);
     // Nothing was carved anew while released blocks were there to take.
     const std::set<void*> before(released.begin(), released.end());
