@@ -1,16 +1,12 @@
 #include "analysis/CrossReferences.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analysis/ParallelFor.h"
@@ -145,10 +141,6 @@ const SharedText& BidirectionCaption() {
     return caption;
 }
 
-}  // namespace
-
-namespace {
-
 // The users' names side by side, so that filling the groups does not visit
 // each user again.
 std::vector<SharedText> NamesOf(const TModuleList& modules) {
@@ -199,59 +191,24 @@ void BuildGroupsInBatches(TModuleList* modules, int threads,
     const auto count = static_cast<std::size_t>(modules->Count());
     const std::size_t batches = (count + kUnitsPerBatch - 1) / kUnitsPerBatch;
 
-    // Workers take batches in order; the calling thread hands each batch on
-    // as soon as it and every batch before it are done.
-    std::mutex mutex;
-    std::condition_variable batchDone;
-    std::vector<char> done(batches, 0);  // guarded by mutex
-    std::atomic<std::size_t> next{0};
-    LowestFailure failure;
-    const auto work = [&] {
-        for (;;) {
-            const std::size_t batch = next.fetch_add(1, std::memory_order_relaxed);
-            if (batch >= batches) return;
-            // After a failed batch the rest only count as done: nothing of
-            // them is handed on.
-            if (!failure.Passed(batch)) {
-                try {
-                    const std::size_t last = std::min(count, (batch + 1) * kUnitsPerBatch);
-                    for (std::size_t i = batch * kUnitsPerBatch; i < last; ++i) {
-                        TModule* module = modules->Items(static_cast<int>(i));
-                        BuildUsedByGroup(module, i, index, names);
-                        BuildBidirectionGroup(module);
-                    }
-                } catch (...) {
-                    failure.Record(batch);
-                }
-            }
-            {
-                const std::lock_guard lock(mutex);
-                done[batch] = 1;
-            }
-            batchDone.notify_one();
-        }
+    const auto unitsOf = [count](std::size_t batch) {
+        return std::pair(batch * kUnitsPerBatch, std::min(count, (batch + 1) * kUnitsPerBatch));
     };
-
-    std::vector<std::jthread> workers;
-    const std::size_t workerCount = std::max<std::size_t>(1, WorkerThreads(threads));
-    for (std::size_t t = 0; t < workerCount && count > 0; ++t) {
-        try {
-            workers.push_back(start(work));
-        } catch (const std::system_error&) {
-            break;  // the workers there are take every batch
-        }
-    }
-    if (workers.empty()) work();  // no thread at all: derive here first
-    for (std::size_t batch = 0; batch < batches; ++batch) {
-        {
-            std::unique_lock lock(mutex);
-            batchDone.wait(lock, [&] { return done[batch] != 0; });
-        }
-        if (failure.Passed(batch + 1)) break;  // this batch or one before it failed
-        derived(batch * kUnitsPerBatch, std::min(count, (batch + 1) * kUnitsPerBatch));
-    }
-    workers.clear();  // joins
-    failure.RethrowIfAny();
+    ParallelForInOrder(
+        batches, threads,
+        [&](std::size_t batch) {
+            const auto [first, last] = unitsOf(batch);
+            for (std::size_t i = first; i < last; ++i) {
+                TModule* module = modules->Items(static_cast<int>(i));
+                BuildUsedByGroup(module, i, index, names);
+                BuildBidirectionGroup(module);
+            }
+        },
+        [&](std::size_t batch) {
+            const auto [first, last] = unitsOf(batch);
+            derived(first, last);
+        },
+        start);
 }
 
 void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList* group) {

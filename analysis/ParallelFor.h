@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pasdeps {
 
@@ -51,5 +52,23 @@ private:
 void ParallelFor(std::size_t count, int threads, std::size_t minimumPerThread,
                  const std::function<void(std::size_t)>& work,
                  const ThreadStarter& start = StartThread);
+
+// Calls work(i) for every i in [0, count) on WorkerThreads(threads) threads
+// of their own, and done(i) on the calling thread for each i in increasing
+// order as soon as work(i) and every work before it have returned, so that
+// the caller can use the results while later items are worked on. When
+// work(i) raises, done is called for the items before i only; after all
+// threads have stopped, the error of the lowest failing item is rethrown.
+// Without any thread from `start`, every work runs on the calling thread
+// first.
+void ParallelForInOrder(std::size_t count, int threads,
+                        const std::function<void(std::size_t)>& work,
+                        const std::function<void(std::size_t)>& done,
+                        const ThreadStarter& start = StartThread);
+
+// Starts up to `count` threads that run `body`; fewer when `start` can give
+// no more (std::system_error).
+std::vector<std::jthread> StartThreads(std::size_t count, const std::function<void()>& body,
+                                       const ThreadStarter& start);
 
 }  // namespace pasdeps

@@ -1,7 +1,6 @@
 #include "analysis/ParallelReading.h"
 
 #include <atomic>
-#include <system_error>
 
 namespace pasdeps {
 
@@ -58,16 +57,13 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
     };
 
     {
+        // Each reader has a number of its own, below threadCount; the calling
+        // thread takes the next one when it has to read too.
+        std::atomic<std::size_t> nextReader{0};
         std::vector<std::jthread> readers;
-        readers.reserve(threadCount);
         try {
-            for (std::size_t t = 0; t < threadCount; ++t) {
-                try {
-                    readers.push_back(start([&readFiles, t] { readFiles(t); }));
-                } catch (const std::system_error&) {
-                    break;  // no more threads: read on those there are
-                }
-            }
+            readers = StartThreads(
+                threadCount, [&] { readFiles(nextReader.fetch_add(1)); }, start);
             scan(feed);
         } catch (...) {
             feed.Close();

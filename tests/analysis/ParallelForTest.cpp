@@ -124,6 +124,28 @@ TEST_P(RefusedThreadsTest, ReadingGivesEveryModuleInScanOrder) {
     EXPECT_EQ(names, expected);
 }
 
+// Items finished out of order are still handed on in order, and a failing
+// item stops the handing on before it.
+TEST_P(RefusedThreadsTest, InOrderHandsOnEveryItemBeforeTheFirstFailureInOrder) {
+    constexpr std::size_t kItems = 300;
+    constexpr std::size_t kFailing = 200;
+    std::size_t asked = 0;
+    std::vector<std::size_t> handedOn;
+    try {
+        ParallelForInOrder(
+            kItems, 4,
+            [&](std::size_t i) {
+                if (i == kFailing) throw std::runtime_error("item " + std::to_string(i));
+            },
+            [&](std::size_t i) { handedOn.push_back(i); }, GivingOnly(GetParam().given, asked));
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "item 200");
+    }
+    ASSERT_EQ(handedOn.size(), kFailing);
+    for (std::size_t i = 0; i < kFailing; ++i) ASSERT_EQ(handedOn[i], i);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedThreadsTest,
                          ::testing::Values(RefusedThreadsCase{"NoThreadAtAll", 0},
                                            RefusedThreadsCase{"OneThreadOfFour", 1}),
