@@ -49,6 +49,7 @@ public:
     // Makes room for `capacity` items without moving them again.
     void Reserve(std::size_t capacity) { ItemsToFill().reserve(capacity); }
 
+    // Read-only walks in index order; the list keeps ownership.
     auto begin() const noexcept { return storage_ ? storage_->items.cbegin() : Empty().cbegin(); }
     auto end() const noexcept { return storage_ ? storage_->items.cend() : Empty().cend(); }
 
