@@ -37,12 +37,9 @@ ResultTreeView::ResultTreeView(QWidget* parent)
 }
 
 void ResultTreeView::Expand(ResultTreeModel::NodeId node, bool recursive) {
-    const ResultTreeModel::NodeId children = model_->ChildCount(node);
-    if (children == 0) return;
-    expand(model_->IndexOf(node));
-    if (!recursive) return;
-    for (ResultTreeModel::NodeId row = 0; row < children; ++row)
-        Expand(model_->Child(node, row), true);
+    std::vector<ResultTreeModel::NodeId> nodes;
+    AppendOpened(*model_, node, recursive, nodes);
+    for (const ResultTreeModel::NodeId opened : nodes) expand(model_->IndexOf(opened));
 }
 
 std::vector<ResultTreeModel::NodeId> ResultTreeView::NodesToOpen(
