@@ -55,10 +55,6 @@ void CyclesPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     if (isVisible()) Fill();
 }
 
-void CyclesPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    SetFindings(FindGraphFindings(std::move(analysis)));
-}
-
 void CyclesPanel::showEvent(QShowEvent* event) {
     QTabWidget::showEvent(event);
     if (stale_) Fill();

@@ -42,8 +42,6 @@ public:
 
     // The findings of a new analysis (none: empty lists).
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
-    // The same, the findings worked out here from the graph.
-    void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
 
     QTreeWidget* Cycles() const noexcept { return cycles_; }
     QListWidget* Unused() const noexcept { return unused_; }

@@ -80,10 +80,6 @@ void GraphPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     ShowUnit({});
 }
 
-void GraphPanel::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    SetFindings(FindGraphFindings(std::move(analysis)));
-}
-
 void GraphPanel::ShowUnit(const std::string& path) {
     std::optional<NodeId> centre;
     if (findings_) {

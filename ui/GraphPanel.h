@@ -51,8 +51,6 @@ public:
     // A new analysis (none: nothing to draw): the picture goes until a unit
     // is chosen again.
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
-    // The same, the findings worked out here from the graph.
-    void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
     // Centres the picture on the module read from `path`; an empty path, or
     // one the graph does not know, clears it with a word why.
     void ShowUnit(const std::string& path);

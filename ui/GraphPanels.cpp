@@ -94,10 +94,6 @@ void GraphPanels::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     graph_->SetFindings(std::move(findings));
 }
 
-void GraphPanels::SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis) {
-    SetFindings(FindGraphFindings(std::move(analysis)));
-}
-
 void GraphPanels::ShowUnit(const std::string& path) { graph_->ShowUnit(path); }
 
 }  // namespace pasdeps

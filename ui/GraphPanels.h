@@ -36,8 +36,6 @@ public:
 
     // A new analysis for both panels, its findings already worked out.
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
-    // The same, the findings worked out here from the graph.
-    void SetGraph(std::shared_ptr<const UnitGraphAnalysis> analysis);
     // The unit selected in the tree, by its file; empty when there is none.
     void ShowUnit(const std::string& path);
 

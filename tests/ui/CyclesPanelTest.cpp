@@ -43,7 +43,7 @@ std::vector<RowLook> CycleRows(const QTreeWidget& tree) {
 
 TEST(CyclesPanel, ListsInterfaceCyclesFirstAndMarkedThenUnusedAndExternal) {
     CyclesPanel panel;
-    panel.SetGraph(MakeAnalysis(CyclesSpec()));
+    panel.SetFindings(FindGraphFindings(MakeAnalysis(CyclesSpec())));
     // Hidden, it leaves the work for later.
     EXPECT_EQ(panel.Cycles()->topLevelItemCount(), 0);
     panel.show();
@@ -82,7 +82,7 @@ TEST(CyclesPanel, ListsInterfaceCyclesFirstAndMarkedThenUnusedAndExternal) {
     EXPECT_EQ(panel.tabText(2), "Внешние (2)");
 
     // A new analysis replaces everything; none leaves the lists empty.
-    panel.SetGraph(nullptr);
+    panel.SetFindings(nullptr);
     EXPECT_EQ(panel.Cycles()->topLevelItemCount(), 0);
     EXPECT_EQ(panel.Unused()->count(), 0);
     EXPECT_EQ(panel.tabText(2), "Внешние (0)");
@@ -91,7 +91,7 @@ TEST(CyclesPanel, ListsInterfaceCyclesFirstAndMarkedThenUnusedAndExternal) {
 TEST(CyclesPanel, DoubleClickOnAModuleReportsItsFileAndOnOtherRowsNothing) {
     CyclesPanel panel;
     panel.show();
-    panel.SetGraph(MakeAnalysis(CyclesSpec()));
+    panel.SetFindings(FindGraphFindings(MakeAnalysis(CyclesSpec())));
     QSignalSpy chosen(&panel, &CyclesPanel::UnitChosen);
     const auto last = [&] { return chosen.takeLast().at(0).value<std::string>(); };
 

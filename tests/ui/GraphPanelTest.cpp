@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(GraphPanelTest, DrawsTheNeighbourhoodOfTheChosenUnitToTheChosenDepth) {
-    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
     EXPECT_EQ(panel_.StatusText(), QString::fromUtf8(kChooseUnitText));
 
     ShowAndWait("/src/B.pas");
@@ -87,7 +87,7 @@ TEST_F(GraphPanelTest, DrawsTheNeighbourhoodOfTheChosenUnitToTheChosenDepth) {
 }
 
 TEST_F(GraphPanelTest, SaysWhyNothingIsDrawn) {
-    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
     ShowAndWait("/src/A.pas");
     panel_.ShowUnit("/src/Unknown.pas");
     EXPECT_EQ(panel_.StatusText(), QString::fromUtf8(kNotInGraphText));
@@ -97,7 +97,7 @@ TEST_F(GraphPanelTest, SaysWhyNothingIsDrawn) {
 }
 
 TEST_F(GraphPanelTest, CapsAHugeNeighbourhoodAndSaysHowMuchIsLeftOut) {
-    panel_.SetGraph(MakeAnalysis(StarSpec(5000)));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(StarSpec(5000))));
     ShowAndWait("/src/Centre.pas");
     EXPECT_EQ(panel_.Picture().nodes.size(), kMaxPictureNodes);
     EXPECT_EQ(panel_.Picture().omittedNodes, 5001 - kMaxPictureNodes);
@@ -107,7 +107,7 @@ TEST_F(GraphPanelTest, CapsAHugeNeighbourhoodAndSaysHowMuchIsLeftOut) {
 }
 
 TEST_F(GraphPanelTest, ShowsOnlyTheLatestOfQuickChoices) {
-    panel_.SetGraph(MakeAnalysis(StarSpec(300)));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(StarSpec(300))));
     QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
     panel_.ShowUnit("/src/Centre.pas");
     panel_.ShowUnit("/src/Leaf7.pas");
@@ -118,7 +118,7 @@ TEST_F(GraphPanelTest, ShowsOnlyTheLatestOfQuickChoices) {
 }
 
 TEST_F(GraphPanelTest, ClickOnABoxChoosesItsUnit) {
-    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
     ShowAndWait("/src/B.pas");
     QSignalSpy chosen(&panel_, &GraphPanel::UnitChosen);
     emit panel_.View()->NodeClicked(1);
@@ -127,7 +127,7 @@ TEST_F(GraphPanelTest, ClickOnABoxChoosesItsUnit) {
 }
 
 TEST_F(GraphPanelTest, SavesThroughTheChosenFileAndReportsAFailure) {
-    panel_.SetGraph(MakeAnalysis(ChainSpec()));
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
     ShowAndWait("/src/A.pas");
     const TempFolder folder;
     QString target = QString::fromStdString((folder.Path() / "a.png").string());
@@ -148,7 +148,7 @@ TEST_F(GraphPanelTest, SavesThroughTheChosenFileAndReportsAFailure) {
 TEST(GraphPanelEnd, GoesWhileALayoutRuns) {
     auto panel = std::make_unique<GraphPanel>();
     panel->show();
-    panel->SetGraph(MakeAnalysis(StarSpec(5000)));
+    panel->SetFindings(FindGraphFindings(MakeAnalysis(StarSpec(5000))));
     panel->ShowUnit("/src/Centre.pas");
     panel.reset();
     QTest::qWait(200);  // an answer posted before the end must not arrive anywhere

@@ -210,7 +210,7 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
 
     // The same lists as a panel that works the graph out for itself.
     CyclesPanel reference;
-    reference.SetGraph(graph_);
+    reference.SetFindings(FindGraphFindings(graph_));
     reference.show();
     const std::vector<QString> rows = PanelRows(*form_->Panels->Cycles());
     EXPECT_EQ(rows, PanelRows(reference));
@@ -224,7 +224,7 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
 
     // A new analysis replaces them, and nothing keeps the old ones alive.
-    reference.SetGraph(nullptr);
+    reference.SetFindings(nullptr);
     graph_.reset();
     folder.Write("E.pas", "unit E;\n");
     Analyse(folder);
@@ -242,7 +242,7 @@ TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
         star.edges.push_back(Uses(i, 0));
         star.edges.push_back(Uses(i, 1 + i % 5000));
     }
-    form_->Panels->SetGraph(MakeAnalysis(star));
+    form_->Panels->SetFindings(FindGraphFindings(MakeAnalysis(star)));
     form_->Panels->ShowUnit("/src/Centre.pas");
     EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
     Exit();
