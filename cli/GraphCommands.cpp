@@ -2,13 +2,15 @@
 
 #include "analysis/GraphQueries.h"
 #include "cli/Commands.h"
-#include "cli/GraphDotReport.h"
-#include "cli/GraphJsonReport.h"
-#include "cli/GraphMlReport.h"
-#include "cli/QueryReports.h"
 #include "platform/Errors.h"
+#include "reports/GraphDotReport.h"
+#include "reports/GraphJsonReport.h"
+#include "reports/GraphMlReport.h"
+#include "reports/QueryReports.h"
 
 namespace pasdeps::cli {
+
+using namespace pasdeps::reports;
 
 namespace {
 

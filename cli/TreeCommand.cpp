@@ -1,11 +1,13 @@
 #include "analysis/AnalysisManager.h"
 #include "analysis/CrossReferences.h"
 #include "cli/Commands.h"
-#include "cli/JsonReport.h"
-#include "cli/TreeReport.h"
 #include "platform/Errors.h"
+#include "reports/JsonReport.h"
+#include "reports/TreeReport.h"
 
 namespace pasdeps::cli {
+
+using namespace pasdeps::reports;
 
 int RunTree(const Options& options, RunResults& results) {
     TStringList unlisted;

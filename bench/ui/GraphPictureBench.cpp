@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <numeric>
 
-#include "ui/GraphLayout.h"
-#include "ui/GraphView.h"
-#include "ui/NeighbourhoodPicture.h"
+#include "ui/graph/GraphLayout.h"
+#include "ui/graph/GraphView.h"
+#include "ui/graph/NeighbourhoodPicture.h"
 
 namespace pasdeps::bench {
 namespace {

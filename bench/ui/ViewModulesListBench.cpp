@@ -16,9 +16,9 @@
 #include "analysis/CrossReferences.h"
 #include "bench/CorpusModel.h"
 #include "bench/CorpusModules.h"
+#include "memory/LargeArrayAllocator.h"
 #include "platform/FileRoutines.h"
-#include "ui/LargeArrayAllocator.h"
-#include "ui/ResultTree.h"
+#include "ui/tree/ResultTree.h"
 
 namespace pasdeps::bench {
 namespace {

@@ -24,9 +24,9 @@
 #include "bench/CorpusModules.h"
 #include "bench/UnitSourceWriter.h"
 #include "platform/FileRoutines.h"
-#include "ui/FindBar.h"
-#include "ui/MainForm.h"
-#include "ui/ResultTree.h"
+#include "ui/find/FindBar.h"
+#include "ui/tree/ResultTree.h"
+#include "ui/window/MainForm.h"
 
 namespace pasdeps::bench {
 namespace {

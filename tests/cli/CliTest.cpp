@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
-#include "cli/JsonReport.h"
 #include "cli/RunCli.h"
+#include "reports/JsonReport.h"
 #include "support/DeepFolders.h"
 #include "support/TempFolder.h"
 
@@ -238,8 +238,8 @@ TEST_P(JsonStringTest, WritesValidUtf8) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         {
-            cli::OutputBuffer out(file);
-            cli::AppendJsonString(GetParam().bytes, out);
+            reports::OutputBuffer out(file);
+            reports::AppendJsonString(GetParam().bytes, out);
         }
         std::fclose(file);
     }

@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 #include "GraphTestHelpers.h"
-#include "ui/CyclesPanel.h"
-#include "ui/DisplayText.h"
+#include "ui/common/DisplayText.h"
+#include "ui/graph/CyclesPanel.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "platform/Errors.h"
-#include "ui/ErrorDisplay.h"
-#include "ui/LeakReport.h"
+#include "ui/window/ErrorDisplay.h"
+#include "ui/window/LeakReport.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "UiTestHelpers.h"
 #include "analysis/CrossReferences.h"
-#include "ui/FindBar.h"
-#include "ui/ResultTree.h"
-#include "ui/UnitNameMatcher.h"
+#include "ui/find/FindBar.h"
+#include "ui/find/UnitNameMatcher.h"
+#include "ui/tree/ResultTree.h"
 
 namespace pasdeps::testing {
 namespace {

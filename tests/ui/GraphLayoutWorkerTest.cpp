@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ui/GraphLayoutWorker.h"
+#include "ui/graph/GraphLayoutWorker.h"
 
 namespace pasdeps::testing {
 namespace {

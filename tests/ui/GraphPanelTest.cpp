@@ -7,7 +7,7 @@
 
 #include "GraphTestHelpers.h"
 #include "support/TempFolder.h"
-#include "ui/GraphPanel.h"
+#include "ui/graph/GraphPanel.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -13,11 +13,11 @@
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "support/TempFolder.h"
-#include "ui/CyclesPanel.h"
-#include "ui/GraphPanel.h"
-#include "ui/GraphPanels.h"
-#include "ui/LeakReport.h"
-#include "ui/MainForm.h"
+#include "ui/graph/CyclesPanel.h"
+#include "ui/graph/GraphPanel.h"
+#include "ui/graph/GraphPanels.h"
+#include "ui/window/LeakReport.h"
+#include "ui/window/MainForm.h"
 
 namespace pasdeps::testing {
 namespace {

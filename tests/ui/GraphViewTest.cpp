@@ -13,10 +13,10 @@
 
 #include "GraphTestHelpers.h"
 #include "support/TempFolder.h"
-#include "ui/DisplayText.h"
-#include "ui/GraphLayout.h"
-#include "ui/GraphView.h"
-#include "ui/NeighbourhoodPicture.h"
+#include "ui/common/DisplayText.h"
+#include "ui/graph/GraphLayout.h"
+#include "ui/graph/GraphView.h"
+#include "ui/graph/NeighbourhoodPicture.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -14,8 +14,8 @@
 #include "UiTestHelpers.h"
 #include "platform/FileRoutines.h"
 #include "support/TempFolder.h"
-#include "ui/LeakReport.h"
-#include "ui/MainForm.h"
+#include "ui/window/LeakReport.h"
+#include "ui/window/MainForm.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "UiTestHelpers.h"
 #include "analysis/CrossReferences.h"
-#include "ui/DisplayText.h"
-#include "ui/ResultTree.h"
+#include "ui/common/DisplayText.h"
+#include "ui/tree/ResultTree.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UiTestHelpers.h"
-#include "ui/ResultTree.h"
+#include "ui/tree/ResultTree.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "support/ModelHelpers.h"
-#include "ui/ResultTreeView.h"
+#include "ui/tree/ResultTreeView.h"
 
 namespace pasdeps::testing {
 

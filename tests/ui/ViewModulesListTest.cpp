@@ -2,7 +2,7 @@
 
 #include "UiTestHelpers.h"
 #include "analysis/CrossReferences.h"
-#include "ui/ResultTree.h"
+#include "ui/tree/ResultTree.h"
 
 namespace pasdeps::testing {
 namespace {

@@ -1,0 +1,23 @@
+#include "analysis/GraphFindings.h"
+
+#include <utility>
+
+namespace pasdeps {
+
+std::shared_ptr<const GraphFindings> FindGraphFindings(
+    std::shared_ptr<const UnitGraphAnalysis> analysis) {
+    if (!analysis) return nullptr;
+    auto findings = std::make_shared<GraphFindings>();
+    const UnitGraph& graph = analysis->graph;
+    findings->cycles = FindCycles(graph, false);
+    findings->unused = UnusedUnits(graph);
+    findings->externals = ExternalNames(graph);
+    findings->edgesInCycles = EdgesInCycles(graph);
+    findings->moduleByPath.reserve(graph.moduleCount);
+    for (NodeId node = 0; node < graph.moduleCount; ++node)
+        findings->moduleByPath.emplace(graph.nodes[node].path, node);
+    findings->analysis = std::move(analysis);
+    return findings;
+}
+
+}  // namespace pasdeps

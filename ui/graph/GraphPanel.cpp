@@ -1,0 +1,182 @@
+#include "ui/graph/GraphPanel.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "analysis/GraphQueries.h"
+
+namespace pasdeps {
+namespace {
+
+QString Tr(const char* text) { return QString::fromUtf8(text); }
+
+QString ChooseImageFile(QWidget* parent) {
+    QString filter;
+    QString name =
+        QFileDialog::getSaveFileName(parent, Tr(kSaveAsText), QString(), Tr(kSaveFilters), &filter);
+    // A name typed without a suffix takes the one of the chosen kind.
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+        !name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        name += filter.contains(QStringLiteral("svg")) ? QStringLiteral(".svg")
+                                                       : QStringLiteral(".png");
+    return name;
+}
+
+void ShowSaveError(QWidget* parent, const QString& message) {
+    QMessageBox::warning(parent, Tr(kGraphPanelTitle), message);
+}
+
+}  // namespace
+
+GraphPanel::GraphPanel(QWidget* parent)
+    : QWidget(parent),
+      depth_(new QComboBox(this)),
+      saveButton_(new QPushButton(Tr(kSaveAsText), this)),
+      view_(new GraphView(this)),
+      status_(new QLabel(this)),
+      chooseFile_(ChooseImageFile),
+      reportError_(ShowSaveError) {
+    auto* depthLabel = new QLabel(Tr(kDepthLabel), this);
+    depth_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    depthLabel->setBuddy(depth_);
+    saveButton_->setEnabled(false);
+    status_->setWordWrap(true);
+    status_->setText(Tr(kChooseUnitText));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(depthLabel);
+    bar->addWidget(depth_);
+    bar->addStretch(1);
+    bar->addWidget(saveButton_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addLayout(bar);
+    column->addWidget(view_, 1);
+    column->addWidget(status_);
+
+    connect(depth_, &QComboBox::currentIndexChanged, this, [this] {
+        stale_ = true;
+        Refresh();
+    });
+    connect(saveButton_, &QPushButton::clicked, this, &GraphPanel::SaveAs);
+    connect(view_, &GraphView::NodeClicked, this, [this](std::size_t index) {
+        if (index >= picture_.nodes.size() || !findings_) return;
+        const GraphNode& node = findings_->Graph().nodes.at(picture_.nodes[index].node);
+        if (!node.path.empty()) emit UnitChosen(node.path);
+    });
+}
+
+GraphPanel::~GraphPanel() = default;
+
+void GraphPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
+    findings_ = std::move(findings);
+    ShowUnit({});
+}
+
+void GraphPanel::ShowUnit(const std::string& path) {
+    std::optional<NodeId> centre;
+    if (findings_) {
+        const auto found = findings_->moduleByPath.find(path);
+        if (found != findings_->moduleByPath.end()) centre = found->second;
+    }
+    if (centre == centre_ && centre) return;  // the same unit again: nothing to redo
+    centre_ = centre;
+    ++generation_;  // whatever is being laid out now is no longer wanted
+    picture_ = {};
+    view_->Clear();
+    saveButton_->setEnabled(false);
+    if (!centre_) {
+        stale_ = false;
+        SetStatus(Tr(path.empty() || !findings_ ? kChooseUnitText : kNotInGraphText));
+        return;
+    }
+    stale_ = true;
+    Refresh();
+}
+
+void GraphPanel::SetDepth(int depth) { depth_->setCurrentIndex(std::clamp(depth, 1, 3) - 1); }
+
+int GraphPanel::Depth() const { return depth_->currentIndex() + 1; }
+
+QString GraphPanel::StatusText() const { return status_->text(); }
+
+void GraphPanel::SetStatus(const QString& text) { status_->setText(text); }
+
+void GraphPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
+void GraphPanel::Refresh() {
+    if (!stale_ || !centre_ || !findings_ || !isVisible()) return;
+    stale_ = false;
+    RequestLayout();
+}
+
+void GraphPanel::RequestLayout() {
+    const UnitGraph& graph = findings_->Graph();
+    const Neighbourhood around = NeighbourhoodOf(graph, *centre_, Depth(), kMaxPictureNodes);
+    requested_ = PictureOf(graph, around.nodes, around.edges, findings_->edgesInCycles);
+    requested_.omittedNodes = around.omittedNodes;
+
+    LayoutRequest request;
+    request.generation = ++generation_;
+    request.nodeSizes = view_->BoxSizes(requested_);
+    request.edges.reserve(requested_.edges.size());
+    for (const PictureEdge& edge : requested_.edges) request.edges.push_back({edge.from, edge.to});
+    request.root = 0;
+    SetStatus(Tr(kLayingOutText));
+    // The thread and Graphviz's plugins are loaded at the first picture, so
+    // a window whose graph panel stays hidden never pays for them.
+    if (!worker_) {
+        worker_ = std::make_unique<GraphLayoutWorker>([this](GraphLayout layout) {
+            // On the worker thread: hand the layout to the window's thread. The
+            // panel outlives this call, since its destructor ends the worker first.
+            QMetaObject::invokeMethod(
+                this, [this, layout = std::move(layout)] { ReceiveLayout(layout); },
+                Qt::QueuedConnection);
+        });
+    }
+    worker_->Request(std::move(request));
+}
+
+void GraphPanel::ReceiveLayout(const GraphLayout& layout) {
+    if (layout.generation != generation_) return;  // an answer to an older request
+    if (!layout.error.empty()) {
+        picture_ = {};
+        view_->Clear();
+        saveButton_->setEnabled(false);
+        SetStatus(Tr(kLayoutFailedText).arg(QString::fromLocal8Bit(layout.error).trimmed()));
+        emit LayoutShown();
+        return;
+    }
+    picture_ = std::move(requested_);
+    requested_ = {};
+    view_->Show(picture_, layout);
+    saveButton_->setEnabled(true);
+    QString status = Tr(kShownText)
+                         .arg(static_cast<qulonglong>(picture_.nodes.size()))
+                         .arg(static_cast<qulonglong>(picture_.edges.size()));
+    if (picture_.omittedNodes > 0)
+        status += Tr(kOmittedNodesText).arg(static_cast<qulonglong>(picture_.omittedNodes));
+    if (picture_.omittedEdges > 0)
+        status += Tr(kOmittedEdgesText).arg(static_cast<qulonglong>(picture_.omittedEdges));
+    SetStatus(status);
+    emit LayoutShown();
+}
+
+void GraphPanel::SaveAs() {
+    if (view_->IsEmpty()) return;
+    const QString fileName = chooseFile_(this);
+    if (fileName.isEmpty()) return;
+    if (!view_->SaveImage(fileName)) reportError_(this, Tr(kSaveFailedText).arg(fileName));
+}
+
+}  // namespace pasdeps

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/GraphFindings.h"
+#include "analysis/UnitGraph.h"
+#include "ui/graph/GraphLayoutWorker.h"
+#include "ui/graph/GraphView.h"
+#include "ui/graph/NeighbourhoodPicture.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace pasdeps {
+
+inline constexpr const char* kGraphPanelTitle = "Граф";
+inline constexpr const char* kDepthLabel = "Глубина:";
+inline constexpr const char* kSaveAsText = "Сохранить как…";
+inline constexpr const char* kSaveFilters = "Рисунок PNG (*.png);;Рисунок SVG (*.svg)";
+inline constexpr const char* kChooseUnitText = "Выберите модуль в дереве.";
+inline constexpr const char* kNotInGraphText = "Этот файл не входит в граф модулей.";
+inline constexpr const char* kLayingOutText = "Граф строится…";
+inline constexpr const char* kShownText = "Модулей: %1, связей: %2.";
+inline constexpr const char* kOmittedNodesText = " Не показано модулей: %1.";
+inline constexpr const char* kOmittedEdgesText = " Не показано связей: %1.";
+inline constexpr const char* kLayoutFailedText = "Граф не удалось расположить: %1";
+inline constexpr const char* kSaveFailedText = "Не удалось записать рисунок в файл «%1».";
+
+// The "Граф" panel: the neighbourhood of one unit (the units it uses and
+// those that use it, up to the chosen depth), laid out on a worker thread and
+// drawn by GraphView. A panel that is not visible lays nothing out until it
+// is shown.
+class GraphPanel final : public QWidget {
+    Q_OBJECT
+public:
+    // Asks for the file to save the picture to; an empty text cancels.
+    using ChooseFileFn = std::function<QString(QWidget* parent)>;
+    // Shows the message of a failed save.
+    using ReportErrorFn = std::function<void(QWidget* parent, const QString& message)>;
+
+    explicit GraphPanel(QWidget* parent = nullptr);
+    ~GraphPanel() override;
+
+    // A new analysis (none: nothing to draw): the picture goes until a unit
+    // is chosen again.
+    void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // Centres the picture on the module read from `path`; an empty path, or
+    // one the graph does not know, clears it with a word why.
+    void ShowUnit(const std::string& path);
+    void SetDepth(int depth);  // 1 to 3
+    int Depth() const;
+
+    // What is drawn now (empty while none is), and the line below it.
+    const NeighbourhoodPicture& Picture() const noexcept { return picture_; }
+    QString StatusText() const;
+    GraphView* View() const noexcept { return view_; }
+
+    // Saves through the chooser and reports a failure; the button's command.
+    void SaveAs();
+    void SetChooseFile(ChooseFileFn choose) { chooseFile_ = std::move(choose); }
+    void SetReportError(ReportErrorFn report) { reportError_ = std::move(report); }
+
+signals:
+    // A box was clicked: the module's file.
+    void UnitChosen(const std::string& path);
+    // A layout arrived and is shown (or failed); for whoever waits for it.
+    void LayoutShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Refresh();
+    void RequestLayout();
+    void ReceiveLayout(const GraphLayout& layout);
+    void SetStatus(const QString& text);
+
+    std::shared_ptr<const GraphFindings> findings_;
+    std::optional<NodeId> centre_;
+    bool stale_ = false;              // the picture does not show the current centre and depth yet
+    NeighbourhoodPicture picture_;    // what is drawn
+    NeighbourhoodPicture requested_;  // what the latest request lays out
+    std::uint64_t generation_ = 0;
+
+    QComboBox* depth_;  // these are owned by the panel, as child widgets
+    QPushButton* saveButton_;
+    GraphView* view_;
+    QLabel* status_;
+    ChooseFileFn chooseFile_;
+    ReportErrorFn reportError_;
+    // Made at the first picture. Last, so that it is gone, and its thread
+    // ended, before anything it reports to.
+    std::unique_ptr<GraphLayoutWorker> worker_;
+};
+
+}  // namespace pasdeps

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "analysis/GraphFindings.h"
+#include "analysis/UnitGraph.h"
+
+class QDockWidget;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+
+namespace pasdeps {
+
+class CyclesPanel;
+class GraphPanel;
+
+inline constexpr const char* kViewMenuTitle = "Вид";
+// Whether each panel is shown, "1" or "0"; written only once the user has
+// shown or hidden a panel.
+inline constexpr const char* kPanelsSection = "Panels";
+inline constexpr const char* kCyclesShownIdent = "Cycles";
+inline constexpr const char* kGraphShownIdent = "Graph";
+
+// The window's two graph panels, "Циклы" and "Граф", as dock widgets, and the
+// menu "Вид" that shows and hides them. Both are hidden until asked for; the
+// choice is kept in the settings store. Owned by the window, as its child.
+class GraphPanels final : public QObject {
+    Q_OBJECT
+public:
+    // Adds the docks to `window` and the menu to the end of `menuBar`, and
+    // shows the panels the settings remember as shown.
+    GraphPanels(QMainWindow* window, QMenuBar* menuBar);
+
+    // A new analysis for both panels, its findings already worked out.
+    void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // The unit selected in the tree, by its file; empty when there is none.
+    void ShowUnit(const std::string& path);
+
+    QMenu* ViewMenu() const noexcept { return viewMenu_; }
+    QDockWidget* CyclesDock() const noexcept { return cyclesDock_; }
+    QDockWidget* GraphDock() const noexcept { return graphDock_; }
+    CyclesPanel* Cycles() const noexcept { return cycles_; }
+    GraphPanel* Graph() const noexcept { return graph_; }
+
+signals:
+    // A panel asks for this module to be selected in the tree.
+    void UnitChosen(const std::string& path);
+
+private:
+    void AddPanel(QDockWidget* dock, const char* ident, int width);
+    // Widens the window by a panel that appears, and narrows it by one that
+    // goes, so that the tree keeps its room.
+    void Fit(QDockWidget* dock, int width, bool shown);
+
+    QMainWindow* window_;  // not owned: the window owns this object
+    QMenu* viewMenu_;      // these are owned by the window's widgets
+    QDockWidget* cyclesDock_;
+    QDockWidget* graphDock_;
+    CyclesPanel* cycles_;
+    GraphPanel* graph_;
+};
+
+}  // namespace pasdeps

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPoint>
+#include <cstddef>
+#include <vector>
+
+#include "ui/graph/GraphLayout.h"
+#include "ui/graph/NeighbourhoodPicture.h"
+
+class QGraphicsScene;
+
+namespace pasdeps {
+
+// The picture of a laid-out neighbourhood: a box per node with its name,
+// edges as arrows (dashed for implementation uses, red inside a cycle). The
+// wheel zooms around the pointer, dragging pans, and a click on a box reports
+// its node.
+class GraphView final : public QGraphicsView {
+    Q_OBJECT
+public:
+    // Every item of the picture carries what it shows: data(kItemKindKey) is
+    // a GraphItemKind, data(kItemIndexKey) the index of the node or the edge
+    // in the picture.
+    static constexpr int kItemKindKey = 0;
+    static constexpr int kItemIndexKey = 1;
+    enum GraphItemKind { NodeItem = 1, EdgeItem = 2 };
+
+    explicit GraphView(QWidget* parent = nullptr);
+
+    // The size of each node's box with its name in the view's font; what the
+    // layout has to make room for.
+    std::vector<QSizeF> BoxSizes(const NeighbourhoodPicture& picture) const;
+
+    // Replaces the picture; `layout` has been made from BoxSizes(picture).
+    void Show(const NeighbourhoodPicture& picture, const GraphLayout& layout);
+    void Clear();
+    bool IsEmpty() const;
+
+    // Writes the whole picture, at its own scale, as SVG when the file name
+    // ends in ".svg" (any case) and as PNG otherwise. False when nothing is
+    // shown or the file cannot be written.
+    bool SaveImage(const QString& fileName) const;
+
+signals:
+    void NodeClicked(std::size_t pictureNode);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QGraphicsScene* scene_;  // owned by this view, as its child object
+    QPoint pressPosition_;
+};
+
+}  // namespace pasdeps
