@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 echo "== format"
 "$root/scripts/check-format.sh"
+echo "== layers"
+"$root/scripts/check-layers.sh"
 
 run_suite() {
   local build="$1"; shift
