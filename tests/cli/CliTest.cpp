@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownFormat", {"--format", "xml", "x"}, 2, "pasdeps-cli: unknown format 'xml'"},
         FailureCase{
             "FormatWithoutValue", {"x", "--format"}, 2, "pasdeps-cli: --format needs a value"},
-        FailureCase{"TwoFolders", {"a", "b"}, 2, "pasdeps-cli: more than one FOLDER given"},
+        FailureCase{"TwoFolders",
+                    {PASDEPS_TEST_DATA "/cli/units", PASDEPS_TEST_DATA "/cli/units"},
+                    2,
+                    "pasdeps-cli: more than one FOLDER given"},
         FailureCase{
             "ZeroJobs", {"--jobs", "0", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"},
         FailureCase{"JobsNotANumber",
