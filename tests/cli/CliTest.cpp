@@ -217,6 +217,8 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     const Outcome help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pasdeps-cli")) << help.out;
+    EXPECT_NE(help.out.find(", 4 when cycles finds a cycle or why finds no chain."),
+              std::string::npos);
     const Outcome version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("pasdeps-cli ")) << version.out;

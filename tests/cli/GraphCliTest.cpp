@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "analysis/GraphQueries.h"
 #include "cli/RunCli.h"
 #include "support/DeepFolders.h"
 #include "support/TempFolder.h"
@@ -589,6 +590,15 @@ TEST(GraphCliTest, EverySubcommandHasItsHelp) {
         EXPECT_TRUE(outcome.out.starts_with("Usage: pasdeps-cli " + name + " ")) << outcome.out;
         EXPECT_NE(outcome.out.find("every branch counts"), std::string::npos) << name;
     }
+    // The caps said are the caps kept.
+    const std::string graphHelp = RunCli({"graph", "--help"}).out;
+    EXPECT_NE(graphHelp.find("at most " + std::to_string(kNeighbourhoodMaxNodes) +
+                             " units\n"
+                             "                    and " +
+                             std::to_string(kNeighbourhoodMaxEdges) + " uses"),
+              std::string::npos)
+        << graphHelp;
+    EXPECT_NE(graphHelp.find("sfdp"), std::string::npos);
     EXPECT_NE(RunCli({"cycles", "--help"})
                   .out.find("When folders could not be listed and a cycle "
                             "is found, the status is 4."),
