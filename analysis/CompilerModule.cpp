@@ -15,7 +15,8 @@ public:
     LineTable(std::string file, const std::string& text) : file_(std::move(file)) {
         starts_.push_back(0);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            if (text[i] == '\n' ||
+                (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
                 starts_.push_back(i + 1);
             }
         }

@@ -20,10 +20,10 @@ struct SourcePlace {
 };
 
 struct ClauseEntry {
-    std::string name;       // as written, dotted parts joined by "."
-    std::string inFile;     // the "in 'FILE'" part, quotes removed; empty without one
-    SourcePlace at;         // the name's first byte
-    SourcePlace after;      // the token after the entry ("," or ";")
+    std::string name;    // as written, dotted parts joined by "."
+    std::string inFile;  // the "in 'FILE'" part, quotes removed; empty without one
+    SourcePlace at;      // the name's first byte
+    SourcePlace after;   // the token after the entry ("," or ";")
 };
 
 struct ModuleClause {

@@ -1,10 +1,10 @@
 #include "analysis/ProjectCheck.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <set>
 #include <tuple>
-#include <deque>
 #include <unordered_map>
 
 #include "analysis/AsciiCase.h"
@@ -160,8 +160,8 @@ private:
         const std::string& user = UserName(slot);
         const std::string& named = slots_[used].module->name;
         if (delphi_) {
-            AddProblem(ProblemKind::Circular, entry.after, "Circular unit reference to '" + named + "'",
-                       {user, named});
+            AddProblem(ProblemKind::Circular, entry.after,
+                       "Circular unit reference to '" + named + "'", {user, named});
         } else {
             AddProblem(ProblemKind::Circular, entry.after,
                        "Circular unit reference between " + user + " and " + named, {user, named});
@@ -211,9 +211,9 @@ private:
                 if (!found) {
                     slots_[used].state = LoadState::Missing;
                     AddProblem(ProblemKind::MissingUnit, entry.at,
-                               delphi_ ? "Unit '" + entry.name + "' not found"
-                                       : "Can't find unit " + entry.name + " used by " +
-                                             UserName(slot),
+                               delphi_
+                                   ? "Unit '" + entry.name + "' not found"
+                                   : "Can't find unit " + entry.name + " used by " + UserName(slot),
                                {entry.name, UserName(slot)});
                     return;
                 }

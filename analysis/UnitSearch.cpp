@@ -3,8 +3,8 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 
@@ -24,18 +24,22 @@ std::string UpperAsciiCopy(std::string_view text) {
 }
 
 void AddOnce(std::vector<std::string>& names, std::string name) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
 }
 
-// The spellings a name is tried in, in order.
-std::vector<std::string> Spellings(std::string_view name) {
-    std::vector<std::string> spellings;
+// The file names a unit is looked for by, in order, for one extension: the
+// name as spelled, then cut to 8 bytes when longer; each as it stands, lower
+// case and upper case, extension included.
+std::vector<std::string> FileNames(std::string_view name, std::string_view extension) {
+    std::vector<std::string> files;
     for (std::string_view base : {name, name.substr(0, std::min<std::size_t>(name.size(), 8))}) {
-        AddOnce(spellings, std::string(base));
-        AddOnce(spellings, LowerAsciiCopy(base));
-        AddOnce(spellings, UpperAsciiCopy(base));
+        const std::string file = std::string(base).append(extension);
+        AddOnce(files, file);
+        AddOnce(files, LowerAsciiCopy(file));
+        AddOnce(files, UpperAsciiCopy(file));
     }
-    return spellings;
+    return files;
 }
 
 }  // namespace
@@ -65,12 +69,11 @@ const std::unordered_set<std::string>& UnitSearch::Entries(const std::string& fo
     return *slot;
 }
 
-std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder,
-                                            const std::vector<std::string>& names) {
+std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder, std::string_view name) {
     const auto& entries = Entries(folder);
     if (entries.empty()) return std::nullopt;
     if (paths_.family == CompilerFamily::Delphi) {
-        const std::string wanted = LowerAsciiCopy(names.front()) + ".pas";
+        const std::string wanted = LowerAsciiCopy(name) + ".pas";
         if (!entries.contains(wanted)) return std::nullopt;
         // The file's own spelling, for messages and for opening it.
         DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -83,22 +86,18 @@ std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder,
         }
         return FoundUnit{JoinPath(folder, spelled), false};
     }
-    for (const char* extension : {".pp", ".pas"}) {
-        for (const std::string& name : names) {
-            const std::string file = name + extension;
-            if (entries.contains(file)) return FoundUnit{JoinPath(folder, file), false};
+    for (const char* extension : {".pp", ".pas", ".ppu"}) {
+        for (const std::string& file : FileNames(name, extension)) {
+            if (entries.contains(file)) {
+                return FoundUnit{JoinPath(folder, file), std::string_view(extension) == ".ppu"};
+            }
         }
-    }
-    for (const std::string& name : names) {
-        const std::string file = name + ".ppu";
-        if (entries.contains(file)) return FoundUnit{JoinPath(folder, file), true};
     }
     return std::nullopt;
 }
 
 std::optional<FoundUnit> UnitSearch::Find(std::string_view name,
                                           const std::vector<std::string>& localPaths) {
-    const std::vector<std::string> names = Spellings(name);
     std::vector<const std::string*> folders;
     static const std::string kCurrent = ".";
     folders.push_back(&kCurrent);
@@ -108,7 +107,7 @@ std::optional<FoundUnit> UnitSearch::Find(std::string_view name,
         for (const std::string& folder : *list) folders.push_back(&folder);
     }
     for (const std::string* folder : folders) {
-        if (auto found = FindIn(*folder, names)) return found;
+        if (auto found = FindIn(*folder, name)) return found;
     }
     return std::nullopt;
 }
@@ -191,9 +190,11 @@ private:
         if (line.empty()) return;
         if (line.front() == '#') {
             const std::size_t end = line.find_first_of(" \t");
-            const std::string word = LowerAsciiCopy(line.substr(1, end == std::string::npos ? end : end - 1));
+            const std::string word =
+                LowerAsciiCopy(line.substr(1, end == std::string::npos ? end : end - 1));
             const std::string argument = end == std::string::npos ? "" : Trim(line.substr(end));
-            const std::string symbol = LowerAsciiCopy(argument.substr(0, argument.find_first_of(" \t")));
+            const std::string symbol =
+                LowerAsciiCopy(argument.substr(0, argument.find_first_of(" \t")));
             if (word == "ifdef" || word == "ifndef") {
                 const bool defined = symbols_.contains(symbol);
                 skipping_.push_back(word == "ifdef" ? !defined : defined);
@@ -234,7 +235,9 @@ private:
                 continue;
             }
             std::size_t end = i + 1;
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
             const std::string macro = LowerAsciiCopy(text.substr(i + 1, end - i - 1));
             if (macro == "fpcversion") {
                 result += context_.version;

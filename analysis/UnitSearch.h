@@ -38,8 +38,9 @@ public:
     // whose own {$UNITPATH} folders are `localPaths`: the current folder, the
     // main file's folder, `localPaths`, the unit paths, then the installed
     // units. In each folder the source comes before a compiled unit, ".pp"
-    // before ".pas"; names are tried as spelled, lower case, upper case, and
-    // longer than 8 bytes also cut to 8. Delphi: ".pas" only, any case.
+    // before ".pas"; a file name is tried as spelled, lower case and upper
+    // case (extension included), and for a name longer than 8 bytes also cut
+    // to 8. Delphi: ".pas" only, any case.
     std::optional<FoundUnit> Find(std::string_view name,
                                   const std::vector<std::string>& localPaths);
 
@@ -50,7 +51,7 @@ private:
     // The entries of `folder` (names as stored, and lowered for Delphi);
     // empty when it cannot be listed.
     const std::unordered_set<std::string>& Entries(const std::string& folder);
-    std::optional<FoundUnit> FindIn(const std::string& folder, const std::vector<std::string>& names);
+    std::optional<FoundUnit> FindIn(const std::string& folder, std::string_view name);
 
     UnitSearchPaths paths_;
     std::unordered_map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings_;

@@ -14,8 +14,8 @@ namespace {
 // target.
 CompilerConfigContext LinuxConfigContext() {
     CompilerConfigContext context;
-    context.symbols = {"fpc",      "ver3",    "ver3_2", "ver3_2_2", "linux", "unix",
-                       "cpux86_64", "cpuamd64", "cpu64",  "cpu86_64"};
+    context.symbols = {"fpc",  "ver3",      "ver3_2",   "ver3_2_2", "linux",
+                       "unix", "cpux86_64", "cpuamd64", "cpu64",    "cpu86_64"};
     return context;
 }
 
