@@ -16,8 +16,7 @@ int ReportUsageError(const ParsedArguments& parsed) {
     if (const std::string_view name = CommandName(parsed.options.command); !name.empty()) {
         help.append(" ").append(name);
     }
-    std::fprintf(stderr, "pasdeps-cli: %s\nTry '%s --help'.\n", parsed.error.c_str(),
-                 help.c_str());
+    std::fprintf(stderr, "pasdeps-cli: %s\nTry '%s --help'.\n", parsed.error.c_str(), help.c_str());
     return kExitUsage;
 }
 
