@@ -1,6 +1,5 @@
 #include "analysis/ProjectCheck.h"
 #include "cli/Commands.h"
-#include "platform/Errors.h"
 #include "platform/FileRoutines.h"
 #include "reports/CheckReport.h"
 
@@ -24,9 +23,8 @@ CompilerConfigContext LinuxConfigContext() {
 int RunCheck(const Options& options) {
     const std::string& main = options.folder;
     if (!FileExists(main)) {
-        PrintError(DirectoryExists(main) ? "'" + main + "' is a folder, not a main file"
-                                         : "'" + main + "' does not exist");
-        return kExitUsage;
+        throw EUsageError(DirectoryExists(main) ? "'" + main + "' is a folder, not a main file"
+                                                : "'" + main + "' does not exist");
     }
     ProjectCheckOptions check;
     UnitSearchPaths& search = check.search;
@@ -43,23 +41,14 @@ int RunCheck(const Options& options) {
             search.installed = ReadConfigUnitPaths(config, LinuxConfigContext());
         }
     }
-    ProjectCheck result;
-    try {
-        result = CheckProject(main, check);
-    } catch (const EPlatformError& error) {
-        PrintError(error.what());
-        return kExitAnalysisFailed;
-    }
+    const ProjectCheck result = CheckProject(main, check);
     OutputBuffer out(stdout);
     if (options.format == Format::Json) {
         WriteCheckJson(main, options.target, result, out);
     } else {
         WriteCheckText(result, out);
     }
-    if (!out.Flush()) {
-        PrintError("cannot write the report to standard output");
-        return kExitAnalysisFailed;
-    }
+    FinishReport(out);
     return result.problems.empty() ? kExitSuccess : kExitFound;
 }
 

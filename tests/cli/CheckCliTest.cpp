@@ -83,15 +83,14 @@ TEST(CheckCliTest, ListsEveryProblemAfterTheFirst) {
 }
 
 TEST(CheckCliTest, PathsAreAsTheSearchFoundThem) {
-    const Outcome outcome =
-        RunCliIn(kCases + "/unit-path", {"check", "--no-config", "-Fulib", "-Fu", "other",
-                                         "app/main.pas"});
+    const Outcome outcome = RunCliIn(
+        kCases + "/unit-path", {"check", "--no-config", "-Fulib", "-Fu", "other", "app/main.pas"});
     EXPECT_EQ(outcome.out, "lib/gamma.pas(4,6): Can't find unit Nowhere used by Gamma\n");
 }
 
 TEST(CheckCliTest, JsonGivesTheVerdictProblemsAndUnitsInLoadOrder) {
-    const Outcome outcome = RunCliIn(kCases + "/circular",
-                                     {"check", "--no-config", "--format", "json", "main.pas"});
+    const Outcome outcome =
+        RunCliIn(kCases + "/circular", {"check", "--no-config", "--format", "json", "main.pas"});
     EXPECT_EQ(outcome.status, 4);
     EXPECT_EQ(outcome.out,
               "{\"main\":\"main.pas\",\"target\":\"fpc-linux-x86_64\",\"verdict\":\"circular\","
@@ -109,8 +108,8 @@ TEST(CheckCliTest, JsonGivesTheVerdictProblemsAndUnitsInLoadOrder) {
 }
 
 TEST(CheckCliTest, JsonOfAProgramThatCompiles) {
-    const Outcome outcome = RunCliIn(kCases + "/compiles",
-                                     {"check", "--no-config", "--format=json", "main.pas"});
+    const Outcome outcome =
+        RunCliIn(kCases + "/compiles", {"check", "--no-config", "--format=json", "main.pas"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
               "{\"main\":\"main.pas\",\"target\":\"fpc-linux-x86_64\",\"verdict\":\"compiles\","
@@ -126,7 +125,8 @@ TEST(CheckCliTest, ACompiledUnitWithoutItsSourceIsTakenAsItIs) {
     project.Write("main.pas", "program Main;\nuses Alpha, Beta;\nbegin\nend.\n");
     project.Write("lib/alpha.ppu", "not read");
     // A source in a later folder does not replace the compiled unit found first.
-    project.Write("later/alpha.pas", "unit Alpha;\ninterface\nuses Nowhere;\nimplementation\nend.\n");
+    project.Write("later/alpha.pas",
+                  "unit Alpha;\ninterface\nuses Nowhere;\nimplementation\nend.\n");
     project.Write("later/beta.pas", "unit Beta;\ninterface\nimplementation\nend.\n");
     const Outcome outcome = RunCliIn(project.Str(), {"check", "--no-config", "--format", "json",
                                                      "-Fu", "lib", "-Fu", "later", "main.pas"});
@@ -156,10 +156,14 @@ TEST(CheckCliTest, ConfigurationFileAddsItsUnitFolders) {
     project.Write("installed/x86_64-linux/pkg/beta.ppu", "not read");
     project.Write("etc/fpc.cfg",
                   "#IFDEF CPUX86_64\n"
-                  "-Fu" + project.Str() + "/installed/$fpctarget/rtl\n"
-                  "#ELSE\n"
-                  "-Fu" + project.Str() + "/installed/$fpctarget/*\n"
-                  "#ENDIF\n");
+                  "-Fu" +
+                      project.Str() +
+                      "/installed/$fpctarget/rtl\n"
+                      "#ELSE\n"
+                      "-Fu" +
+                      project.Str() +
+                      "/installed/$fpctarget/*\n"
+                      "#ENDIF\n");
     const std::string run = "cd " + testing::ShellQuote(project.Str()) + " && PPC_CONFIG_PATH=etc";
     const Outcome found = RunCli({"check", "main.pas"}, run);
     EXPECT_EQ(found.out, "main.pas(2,13): Can't find unit Beta used by Main\n");
