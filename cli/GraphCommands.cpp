@@ -2,7 +2,6 @@
 
 #include "analysis/GraphQueries.h"
 #include "cli/Commands.h"
-#include "platform/Errors.h"
 #include "reports/GraphDotReport.h"
 #include "reports/GraphJsonReport.h"
 #include "reports/GraphMlReport.h"
@@ -109,13 +108,8 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 }  // namespace
 
 int RunGraphCommand(const Options& options, RunResults& results) {
-    try {
-        results.graph = std::make_unique<UnitGraphAnalysis>(
-            AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
-    } catch (const EPlatformError& error) {
-        PrintError(error.what());
-        return kExitAnalysisFailed;
-    }
+    results.graph = std::make_unique<UnitGraphAnalysis>(
+        AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;
 
@@ -126,11 +120,10 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         const std::optional<NodeId> goal = graph.Resolve(options.to);
         if (!start || !goal) {
             ReportReading(options, analysis);
-            PrintError(!start
-                           ? "no module named '" + options.from + "' below '" + options.folder + "'"
-                           : "no unit or external name '" + options.to + "' below '" +
-                                 options.folder + "'");
-            return kExitUsage;
+            throw EUsageError(!start ? "no module named '" + options.from + "' below '" +
+                                           options.folder + "'"
+                                     : "no unit or external name '" + options.to + "' below '" +
+                                           options.folder + "'");
         }
         from = *start;
         to = *goal;
@@ -138,10 +131,7 @@ int RunGraphCommand(const Options& options, RunResults& results) {
 
     OutputBuffer out(stdout);
     const Report report = WriteAnswer(options, graph, from, to, out);
-    if (!out.Flush()) {
-        PrintError("cannot write the report to standard output");
-        return kExitAnalysisFailed;
-    }
+    FinishReport(out);
     const bool incomplete = ReportReading(options, analysis);
     if (report.status == kExitFound) {
         if (!report.finding.empty()) PrintError(report.finding);
