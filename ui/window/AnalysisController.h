@@ -82,7 +82,7 @@ private:
     std::shared_ptr<const UnitGraphAnalysis> graph_;
     std::shared_ptr<const GraphFindings> findings_;  // of graph_
     QElapsedTimer elapsed_;
-    QTimer* progressTimer_;  // a child of this object
+    QTimer* progressTimer_;     // a child of this object
     std::unique_ptr<Run> run_;  // the analysis whose result is awaited
     // Runs whose result has been taken, releasing the rest on their thread.
     // Last, so that their threads end before anything they report to goes.
