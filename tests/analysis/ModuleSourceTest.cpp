@@ -138,6 +138,10 @@ const std::vector<ReadCase> kReadCases = {
      "program P: p:A p:B ! 1 end"},
     {"EscapedImplementationIsNoKeywordWhenSkipping",
      "unit A; interface uses B; &implementation uses C; implementation uses D;", "unit A: i:B m:D"},
+    // A token that starts with a digit (or "&" and a digit) is a number.
+    {"NumberIsNoModuleName", "unit 123; interface uses B;", "-"},
+    {"NumberBreaksAClause", "program P; uses Delta, 3D;", "program P: p:Delta ! 1 \"3D\""},
+    {"OctalNumberBreaksAClause", "program P; uses Delta, &17;", "program P: p:Delta ! 1 \"&17\""},
     {"LinesCountInsideComments", "unit A; {\n\n} interface (*\r\n*) uses ;", "unit A: ! 4 \";\""},
 };
 
