@@ -11,6 +11,22 @@ namespace {
 
 constexpr std::size_t kLongestTokenShown = 80;
 
+// Control bytes as "\xNN", so that a NUL or a line break in a string cannot
+// cut or split the warning's line.
+void AppendEscaped(std::string_view text, std::string& into) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            into += "\\x";
+            into += kHex[byte >> 4];
+            into += kHex[byte & 0xF];
+        } else {
+            into += c;
+        }
+    }
+}
+
 std::optional<ModuleKind> HeaderKind(const Token& token) {
     if (token.Is("unit")) return ModuleKind::Unit;
     if (token.Is("program")) return ModuleKind::Program;
@@ -386,8 +402,12 @@ ModuleSource ReadModuleSource(PascalLexer& lexer) {
     if (!kind) return module;
     lexer.Next(token);
     if (token.kind != TokenKind::Identifier) return module;
+    // A name that ends in a dot is no name, as a header without one: no module.
+    if (!ReadDottedName(lexer, token, module.name)) {
+        module.name.clear();
+        return module;
+    }
     module.kind = kind;
-    ReadDottedName(lexer, token, module.name);
     // Parameter lists and hints such as "platform" or "deprecated 'text'" may
     // stand before the header's ";".
     while (!token.IsSymbol(';')) {
@@ -419,12 +439,9 @@ std::string ClauseWarning(const std::string& path, const ClauseError& error) {
         message += "end of file";
     } else {
         message += '"';
-        if (error.token.size() > kLongestTokenShown) {
-            message.append(error.token, 0, kLongestTokenShown);
-            message += "...";
-        } else {
-            message += error.token;
-        }
+        const bool cut = error.token.size() > kLongestTokenShown;
+        AppendEscaped(std::string_view(error.token).substr(0, kLongestTokenShown), message);
+        if (cut) message += "...";
         message += '"';
     }
     message += " in uses clause";

@@ -47,7 +47,7 @@ ModuleSource ReadModuleSource(PascalLexer& lexer);
 ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer);
 
 // `warning: FILE:LINE: unexpected "TOKEN" in uses clause`; a token longer than
-// a line is cut and ends in "...".
+// a line is cut and ends in "...", its control bytes written "\x00".
 std::string ClauseWarning(const std::string& path, const ClauseError& error);
 
 }  // namespace pasdeps

@@ -72,6 +72,7 @@ std::size_t CountLineFeeds(const char* begin, const char* end) {
 
 ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 bool IsIdentifierByte(char c) { return ClassOf(c) == ByteClass::Identifier; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The directives that open, divide and close a conditional group. Mac
 // Pascal's IFC family is not among them: it stays a comment.
@@ -316,7 +317,7 @@ void PascalLexer::Next(Token& token) {
     char head[kHeadSize];
     switch (ClassOf(buffer_[pos_])) {
         case ByteClass::Identifier:
-            token.kind = TokenKind::Identifier;
+            token.kind = IsDigit(buffer_[pos_]) ? TokenKind::Number : TokenKind::Identifier;
             PassIdentifier(&token.text, head);
             return;
         case ByteClass::Quote:
@@ -324,6 +325,13 @@ void PascalLexer::Next(Token& token) {
             PassString(&token.text);
             return;
         case ByteClass::Ampersand:
+            if (Ensure(2) && IsDigit(buffer_[pos_ + 1])) {
+                token.kind = TokenKind::Number;
+                token.text = '&';
+                ++pos_;
+                PassIdentifier(&token.text, head);
+                return;
+            }
             if (Ensure(2) && IsIdentifierByte(buffer_[pos_ + 1])) {
                 ++pos_;
                 token.kind = TokenKind::Identifier;

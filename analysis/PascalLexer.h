@@ -15,14 +15,15 @@
 
 namespace pasdeps {
 
-// Directive: a conditional directive, reported only while ReportConditionals
-// is on.
-enum class TokenKind : unsigned char { Identifier, String, Symbol, Directive, End };
+// Number: a run of name bytes that starts with a digit (`3D`, `123`), or
+// "&" and a digit (an octal number); never a name. Directive: a conditional
+// directive, reported only while ReportConditionals is on.
+enum class TokenKind : unsigned char { Identifier, Number, String, Symbol, Directive, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    // An identifier's spelling (without a leading "&"), a string as written
-    // with its quotes, a symbol's one byte, a
+    // An identifier's spelling (without a leading "&"), a number or a string
+    // as written (the string with its quotes), a symbol's one byte, a
     // directive's name in lower case ("ifdef", "endif"); empty at the end.
     std::string text;
     bool escaped = false;  // an identifier written "&name": never a keyword

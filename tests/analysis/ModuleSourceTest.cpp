@@ -138,6 +138,12 @@ const std::vector<ReadCase> kReadCases = {
      "program P: p:A p:B ! 1 end"},
     {"EscapedImplementationIsNoKeywordWhenSkipping",
      "unit A; interface uses B; &implementation uses C; implementation uses D;", "unit A: i:B m:D"},
+    // A token that starts with a digit (or "&" and a digit) is a number.
+    {"NumberIsNoModuleName", "unit 123; interface uses B;", "-"},
+    {"NumberBreaksAClause", "program P; uses Delta, 3D;", "program P: p:Delta ! 1 \"3D\""},
+    {"OctalNumberBreaksAClause", "program P; uses Delta, &17;", "program P: p:Delta ! 1 \"&17\""},
+    {"DanglingDotInHeaderIsNoModule", "unit A.; interface uses B;", "-"},
+    {"DanglingDotAtTheEndIsNoModule", "unit A.", "-"},
     {"LinesCountInsideComments", "unit A; {\n\n} interface (*\r\n*) uses ;", "unit A: ! 4 \";\""},
 };
 
@@ -210,6 +216,12 @@ TEST(ClauseWarningTest, NamesFileLineAndToken) {
               "warning: a.pp:3: unexpected end of file in uses clause");
     EXPECT_EQ(ClauseWarning("a.pp", {1, std::string(200, 'x'), false}),
               "warning: a.pp:1: unexpected \"" + std::string(80, 'x') + "...\" in uses clause");
+    // Control bytes escaped, the cut made before escaping.
+    EXPECT_EQ(ClauseWarning("a.pp", {1, "'x\0y\x1f\x7f\t'"s, false}),
+              "warning: a.pp:1: unexpected \"'x\\x00y\\x1f\\x7f\\x09'\" in uses clause");
+    EXPECT_EQ(
+        ClauseWarning("a.pp", {1, std::string(79, 'x') + "\n" + "yy", false}),
+        "warning: a.pp:1: unexpected \"" + std::string(79, 'x') + "\\x0a...\" in uses clause");
 }
 
 }  // namespace
