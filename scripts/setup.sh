@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
   graphviz libgraphviz-dev libxml2-utils qt6-svg-dev
+  fp-compiler fp-units-rtl fp-utils
   python3 bash-completion
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then

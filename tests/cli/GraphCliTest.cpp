@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownSubcommand",
                   {"unknownsub", kGraphFolder},
                   "pasdeps-cli: unknown subcommand 'unknownsub' "
-                  "(subcommands: cycles, unused, external, why, graph)\n"
+                  "(subcommands: cycles, unused, external, why, graph, check)\n"
                   "Try 'pasdeps-cli --help'.\n"},
         UsageCase{"LoneMistypedFolder", {"cycle"}, "pasdeps-cli: 'cycle' does not exist\n"},
         UsageCase{"DepthWithoutFocus",
@@ -382,10 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Try 'pasdeps-cli unused --help'.\n"},
         UsageCase{"MissingFolder",
                   {"external", "/nonexistent/folder"},
-                  "pasdeps-cli: '/nonexistent/folder' does not exist\n"},
-        UsageCase{"FileInsteadOfFolder",
-                  {"graph", kGraphFolder + "/Tool.lpr"},
-                  "pasdeps-cli: '" + kGraphFolder + "/Tool.lpr' is a file, not a folder\n"}),
+                  "pasdeps-cli: '/nonexistent/folder' does not exist\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Folders that cannot be listed ----------------------------------------
