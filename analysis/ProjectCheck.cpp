@@ -60,6 +60,7 @@ public:
         : search_(options.search), read_(options.read), result_(result) {
         if (!read_) read_ = ReadCompilerModule;
         delphi_ = options.search.family == CompilerFamily::Delphi;
+        unitsMayBeElsewhere_ = options.unitsMayBeElsewhere;
     }
 
     void LoadMain(const std::string& path) {
@@ -219,6 +220,12 @@ private:
                 const std::optional<FoundUnit> found =
                     !target.inFile.empty() ? search_.FindInFile(target.inFile)
                                            : search_.Find(target.spelled, module.unitPaths);
+                if (!found && unitsMayBeElsewhere_) {
+                    if (target.state != LoadState::Missing)
+                        result_.notSearched.push_back(entry.name);
+                    target.state = LoadState::Missing;
+                    return;
+                }
                 if (!found) {
                     slots_[used].state = LoadState::Missing;
                     AddProblem(ProblemKind::MissingUnit, entry.at,
@@ -255,6 +262,7 @@ private:
     std::function<CompilerModule(const std::string&)> read_;
     ProjectCheck& result_;
     bool delphi_ = false;
+    bool unitsMayBeElsewhere_ = false;
     std::deque<ModuleSlot> slots_;  // a deque: loading adds slots while others are in use
     std::unordered_map<std::string, std::size_t> byName_;
     std::set<std::tuple<std::string, std::size_t, std::size_t, std::string>> seen_;

@@ -44,10 +44,16 @@ struct ProjectCheck {
     std::vector<CheckProblem> problems;  // the compiler's first problem first
     std::vector<LoadedModule> modules;   // the main file, then each unit as first loaded
     std::vector<LoadedEdge> edges;       // every clause entry that named a loaded module
+    // With unitsMayBeElsewhere: the units found nowhere, in the order first
+    // named, instead of problems.
+    std::vector<std::string> notSearched;
 };
 
 struct ProjectCheckOptions {
     UnitSearchPaths search;
+    // Some of the program's folders are unknown (a package that cannot be
+    // located): a unit found nowhere is not searched rather than missing.
+    bool unitsMayBeElsewhere = false;
     // Reads one module; ReadCompilerModule unless given.
     std::function<CompilerModule(const std::string& path)> read;
 };

@@ -180,8 +180,18 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
         } else if (subcommand && TakeUnitPath(arguments, i, value)) {
             if (!value || value->empty()) return {options, "--unit-path needs a folder"};
             options.unitPaths.emplace_back(*value);
-        } else if (options.command == Command::Check &&
-                   TakeValue(arguments, i, "--target", value)) {
+        } else if (subcommand && (TakeValue(arguments, i, "--build-mode", value) ||
+                                  TakeValue(arguments, i, "--lazarus-dir", value) ||
+                                  TakeValue(arguments, i, "--config", value) ||
+                                  TakeValue(arguments, i, "--platform", value))) {
+            const std::string name(argument.substr(0, argument.find('=')));
+            if (!value || value->empty()) return {options, name + " needs a value"};
+            std::string& into = name == "--build-mode"    ? options.buildMode
+                                : name == "--lazarus-dir" ? options.lazarusDir
+                                : name == "--config"      ? options.config
+                                                          : options.platform;
+            into = *value;
+        } else if (subcommand && TakeValue(arguments, i, "--target", value)) {
             if (!value || std::find(kTargets.begin(), kTargets.end(), *value) == kTargets.end()) {
                 return {options,
                         "--target needs one of fpc-linux-x86_64, delphi-win32, "

@@ -40,6 +40,11 @@ struct Options {
     std::string target = "fpc-linux-x86_64";
     std::vector<std::string> unitPaths;  // searched in order after the main file's folder
     bool noConfig = false;               // leave the compiler's configuration file unread
+    // Project files: the choices they leave open.
+    std::string buildMode;   // .lpi
+    std::string lazarusDir;  // .lpi: where required packages are looked for
+    std::string config;      // .dproj
+    std::string platform;    // .dproj
 };
 
 struct ParsedArguments {
