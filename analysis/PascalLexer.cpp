@@ -87,6 +87,7 @@ void PascalLexer::Open(ByteSource& source) {
     pos_ = end_ = 0;
     sourceEnded_ = false;
     lastDropped_ = 0;
+    dropped_ = 0;
     line_ = 1;
     if (Ensure(3) && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
 }
@@ -96,6 +97,7 @@ bool PascalLexer::Ensure(std::size_t count) {
     if (sourceEnded_ || source_ == nullptr) return false;
     if (pos_ > 0) {
         lastDropped_ = buffer_[pos_ - 1];
+        dropped_ += pos_;
         std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
@@ -269,6 +271,7 @@ void PascalLexer::Next(Token& token) {
     while (PassNonToken()) {
     }
     token.line = line_;
+    token.offset = dropped_ + pos_;
     if (!Ensure(1)) {
         token.kind = TokenKind::End;
         return;
