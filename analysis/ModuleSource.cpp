@@ -57,6 +57,7 @@ private:
     bool Fail() {
         ClauseError error;
         error.line = token_.line;
+        error.offset = token_.offset;
         error.atEnd = token_.kind == TokenKind::End;
         error.token = std::move(token_.text);
         module_.clauseError = std::move(error);
@@ -122,7 +123,8 @@ ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer) {
 }
 
 std::string ClauseWarning(const std::string& path, const ClauseError& error) {
-    std::string message = "warning: " + path + ":" + std::to_string(error.line) + ": unexpected ";
+    const std::string& file = error.file.empty() ? path : error.file;
+    std::string message = "warning: " + file + ":" + std::to_string(error.line) + ": unexpected ";
     if (error.atEnd) {
         message += "end of file";
     } else {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/Commands.h"
+#include "cli/CompilerOptions.h"
 #include "cli/FolderCheck.h"
 #include "cli/Usage.h"
 
@@ -119,6 +120,8 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
     if (options.command == Command::Graph) options.format = Format::Dot;
 
     std::vector<std::string> positional;
+    CompilerOptionReader compilerOptions;
+    std::string compilerError;
     bool optionsEnded = false;
     for (; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -151,11 +154,18 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
+        } else if (subcommand && compilerOptions.Take(arguments, i, compilerError)) {
+            if (!compilerError.empty()) return {options, compilerError};
         } else {
             return {options, "unknown option '" + std::string(argument) + "'"};
         }
     }
     if (options.help || options.version) return parsed;
+    if (std::string error = compilerOptions.Finish(); !error.empty()) {
+        parsed.error = std::move(error);
+        return parsed;
+    }
+    options.compiler = std::move(compilerOptions.settings());
     const std::size_t wanted = options.command == Command::Why ? 3 : 1;
     if (positional.size() != wanted) {
         parsed.error = PositionalError(options.command, positional.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/CompilerSettings.h"
 #include "analysis/UnitGraph.h"
 #include "platform/StringList.h"
 
@@ -35,6 +36,7 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
+    CompilerSettings compiler;            // subcommands: the compiler's reading
 };
 
 struct ParsedArguments {
