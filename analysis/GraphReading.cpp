@@ -41,8 +41,7 @@ ModuleSource ReadPreprocessedModule(const std::string& path, Preprocessor& prepr
                                     PascalLexer& lexer) {
     preprocessor.Open(path);
     ModuleSource module = ReadModuleSource(preprocessor, lexer);
-    if (module.clauseError) {
-        ClauseError& error = *module.clauseError;
+    for (ClauseError& error : module.clauseErrors) {
         const SourcePosition where = preprocessor.PositionOf(error.offset);
         error.line = where.line;
         if (where.file != 0) error.file = preprocessor.FilePath(where.file);

@@ -183,19 +183,23 @@ void PrintError(std::string_view message) {
     std::fprintf(stderr, "pasdeps-cli: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+void FinishReport(reports::OutputBuffer& out) {
+    if (!out.Flush()) throw EPlatformError("cannot write the report to standard output");
+}
+
 int Run(const Options& options, RunResults& results) {
-    if (options.help) {
-        const std::string usage = UsageText(options.command);
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
-        return kExitSuccess;
-    }
-    if (options.version) {
-        std::printf("pasdeps-cli %s\n", PASDEPS_VERSION);
+    if (options.help || options.version) {
+        reports::OutputBuffer out(stdout);
+        if (options.help) {
+            out.Append(UsageText(options.command));
+        } else {
+            out.Append("pasdeps-cli " PASDEPS_VERSION "\n");
+        }
+        FinishReport(out);
         return kExitSuccess;
     }
     if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
-        PrintError(problem);
-        return kExitUsage;
+        throw EUsageError(problem);
     }
     return options.command == Command::Tree ? RunTree(options, results)
                                             : RunGraphCommand(options, results);

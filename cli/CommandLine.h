@@ -9,6 +9,7 @@
 #include "analysis/AnalysisObjects.h"
 #include "analysis/CompilerSettings.h"
 #include "analysis/UnitGraph.h"
+#include "platform/Errors.h"
 #include "platform/StringList.h"
 
 namespace pasdeps::cli {
@@ -63,9 +64,20 @@ struct RunResults {
     std::unique_ptr<UnitGraphAnalysis> graph;
 };
 
+// A FOLDER that is no folder, or a "why" that names no unit there: raised by
+// the commands, shown by main with exit status 2.
+class EUsageError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
 // Runs the command the options ask for, writes its report to standard output
-// and any error to standard error, and returns the exit status. Errors of the
-// analysis are reported here; others (no memory, no thread) propagate.
+// and the notes of the reading to standard error, and returns the exit status
+// of a run that ended with a report (0, 3 or 4). Everything that ends a run
+// without one is thrown: EUsageError, the analysis's own EPlatformError (a
+// file that cannot be read, standard output that takes no more), and what the
+// system raises (no memory, no thread). main turns each into its message and
+// status.
 int Run(const Options& options, RunResults& results);
 
 // The same, releasing everything before it returns.

@@ -5,11 +5,17 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
+#include "reports/OutputBuffer.h"
 
 namespace pasdeps::cli {
 
 // "pasdeps-cli: MESSAGE" and a line feed on standard error.
 void PrintError(std::string_view message);
+
+// Writes out what `out` holds; throws EPlatformError when standard output did
+// not take all of it (a full disk, a closed pipe), since a report cut short
+// must not end with status 0.
+void FinishReport(reports::OutputBuffer& out);
 
 // The result tree of the .pas files below the folder.
 int RunTree(const Options& options, RunResults& results);

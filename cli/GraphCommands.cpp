@@ -2,7 +2,6 @@
 
 #include "analysis/GraphQueries.h"
 #include "cli/Commands.h"
-#include "platform/Errors.h"
 #include "reports/GraphDotReport.h"
 #include "reports/GraphJsonReport.h"
 #include "reports/GraphMlReport.h"
@@ -116,13 +115,8 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 }  // namespace
 
 int RunGraphCommand(const Options& options, RunResults& results) {
-    try {
-        results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
-            options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
-    } catch (const EPlatformError& error) {
-        PrintError(error.what());
-        return kExitAnalysisFailed;
-    }
+    results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
+        options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;
 
@@ -133,11 +127,10 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         const std::optional<NodeId> goal = graph.Resolve(options.to);
         if (!start || !goal) {
             ReportReading(options, analysis);
-            PrintError(!start
-                           ? "no module named '" + options.from + "' below '" + options.folder + "'"
-                           : "no unit or external name '" + options.to + "' below '" +
-                                 options.folder + "'");
-            return kExitUsage;
+            throw EUsageError(!start ? "no module named '" + options.from + "' below '" +
+                                           options.folder + "'"
+                                     : "no unit or external name '" + options.to + "' below '" +
+                                           options.folder + "'");
         }
         from = *start;
         to = *goal;
@@ -145,10 +138,7 @@ int RunGraphCommand(const Options& options, RunResults& results) {
 
     OutputBuffer out(stdout);
     const Report report = WriteAnswer(options, graph, from, to, out);
-    if (!out.Flush()) {
-        PrintError("cannot write the report to standard output");
-        return kExitAnalysisFailed;
-    }
+    FinishReport(out);
     const bool incomplete = ReportReading(options, analysis);
     if (report.status == kExitFound) {
         if (!report.finding.empty()) PrintError(report.finding);
