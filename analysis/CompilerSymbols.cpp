@@ -79,7 +79,7 @@ SymbolTable StartingSymbols(const CompilerSettings& settings) {
     for (const PredefinedSymbol& symbol : TargetSymbols(target)) {
         if (symbol.kind == SymbolKind::Kept) add(symbol);
     }
-    if (FamilyOf(target) == CompilerFamily::Fpc) {
+    if (FamilyOf(target) == CompilerFamily::FreePascal) {
         for (std::string_view name : ModeSymbols(StartingMode(settings))) table.Define(name);
     }
     for (const PredefinedSymbol& symbol : SystemUnitFeatures(target)) add(symbol);

@@ -236,8 +236,8 @@ struct TargetInfo {
 };
 
 constexpr std::array<TargetInfo, 4> kTargets{{
-    {CompilerTarget::FpcLinuxX86_64, "fpc-linux-x86_64", "linux", "x86_64", CompilerFamily::Fpc},
-    {CompilerTarget::FpcWin64, "fpc-win64", "win64", "x86_64", CompilerFamily::Fpc},
+    {CompilerTarget::FpcLinuxX86_64, "fpc-linux-x86_64", "linux", "x86_64", CompilerFamily::FreePascal},
+    {CompilerTarget::FpcWin64, "fpc-win64", "win64", "x86_64", CompilerFamily::FreePascal},
     {CompilerTarget::DelphiWin32, "delphi-win32", "", "", CompilerFamily::Delphi},
     {CompilerTarget::DelphiWin64, "delphi-win64", "", "", CompilerFamily::Delphi},
 }};
@@ -298,7 +298,7 @@ std::optional<CompilerTarget> TargetByCompilerOptions(std::string_view system,
     std::string lowProcessor = LowerAsciiCopy(processor);
     if (lowProcessor.empty()) lowProcessor = "x86_64";
     for (const TargetInfo& info : kTargets) {
-        if (info.family == CompilerFamily::Fpc && info.system == lowSystem &&
+        if (info.family == CompilerFamily::FreePascal && info.system == lowSystem &&
             info.processor == lowProcessor)
             return info.target;
     }

@@ -22,7 +22,7 @@ enum class CompilerTarget {
 
 // The family decides the dialect of directives: a Delphi compiler knows no
 // {$MODE}, {$MACRO} or nested comments.
-enum class CompilerFamily { Fpc, Delphi };
+enum class CompilerFamily : unsigned char { FreePascal, Delphi };
 
 enum class SymbolKind : unsigned char {
     Plain,  // the command line's -u removes it

@@ -93,9 +93,9 @@ void PascalLexer::Open(ByteSource& source) {
     source_ = &source;
     reportConditionals_ = false;
     pos_ = end_ = 0;
+    dropped_ = 0;
     sourceEnded_ = false;
     lastDropped_ = 0;
-    dropped_ = 0;
     line_ = 1;
     if (Ensure(3) && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
 }
@@ -105,9 +105,9 @@ bool PascalLexer::Ensure(std::size_t count) {
     if (sourceEnded_ || source_ == nullptr) return false;
     if (pos_ > 0) {
         lastDropped_ = buffer_[pos_ - 1];
-        dropped_ += pos_;
         std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
         end_ -= pos_;
+        dropped_ += pos_;
         pos_ = 0;
     }
     // A short read is no end (see ByteSource::Read): read on until `count`

@@ -23,4 +23,7 @@ int RunTree(const Options& options, RunResults& results);
 // cycles, unused, external, why and graph over the unit graph.
 int RunGraphCommand(const Options& options, RunResults& results);
 
+// check: the problems the compiler would stop at, for a main file.
+int RunCheck(const Options& options);
+
 }  // namespace pasdeps::cli

@@ -82,6 +82,7 @@ Report WriteAnswer(const Options& options, const UnitGraph& graph, NodeId from, 
         case Command::Graph:
             return WriteGraph(options, graph, out);
         case Command::Tree:
+        case Command::Check:
             break;
     }
     return {};
