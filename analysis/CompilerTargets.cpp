@@ -236,7 +236,8 @@ struct TargetInfo {
 };
 
 constexpr std::array<TargetInfo, 4> kTargets{{
-    {CompilerTarget::FpcLinuxX86_64, "fpc-linux-x86_64", "linux", "x86_64", CompilerFamily::FreePascal},
+    {CompilerTarget::FpcLinuxX86_64, "fpc-linux-x86_64", "linux", "x86_64",
+     CompilerFamily::FreePascal},
     {CompilerTarget::FpcWin64, "fpc-win64", "win64", "x86_64", CompilerFamily::FreePascal},
     {CompilerTarget::DelphiWin32, "delphi-win32", "", "", CompilerFamily::Delphi},
     {CompilerTarget::DelphiWin64, "delphi-win64", "", "", CompilerFamily::Delphi},

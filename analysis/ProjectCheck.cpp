@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
 
 #include "analysis/AsciiCase.h"
+#include "analysis/UnitGraphBuilder.h"
 
 namespace pasdeps {
 
@@ -72,7 +74,16 @@ public:
 
 private:
     std::size_t Record(const CompilerModule& module, const std::string& path, bool compiledOnly) {
-        result_.modules.push_back({module.name, path, module.kind, compiledOnly});
+        // A program without a header goes by its file's name.
+        std::string name =
+            module.hasHeader ? module.name : std::filesystem::path(path).stem().string();
+        LoadedModule loaded{std::move(name), path, module.kind, compiledOnly, {}};
+        for (const ModuleClause& clause : module.clauses) {
+            for (const ClauseEntry& entry : clause.entries) {
+                loaded.uses.push_back({entry.name, clause.section});
+            }
+        }
+        result_.modules.push_back(std::move(loaded));
         return result_.modules.size() - 1;
     }
 
@@ -257,6 +268,59 @@ ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions
     Loader loader(options, result);
     loader.LoadMain(mainPath);
     return result;
+}
+
+std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
+                                         const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    std::set<fs::path> loaded;
+    for (const LoadedModule& module : check.modules) {
+        std::error_code error;
+        loaded.insert(fs::weakly_canonical(module.path, error));
+    }
+    std::set<fs::path> candidates;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator
+                 it(folder.empty() ? "." : folder, fs::directory_options::skip_permission_denied,
+                    error),
+             end;
+             !error && it != end; it.increment(error)) {
+            const std::string extension = LowerAsciiCopy(it->path().extension().string());
+            if ((extension == ".pas" || extension == ".pp") && it->is_regular_file(error)) {
+                candidates.insert(it->path().lexically_normal());
+            }
+        }
+    }
+    std::vector<LoadedModule> units;
+    for (const fs::path& path : candidates) {
+        std::error_code error;
+        if (loaded.contains(fs::weakly_canonical(path, error))) continue;
+        const CompilerModule module = ReadCompilerModule(path.string());
+        if (!module.hasHeader || module.kind != ModuleKind::Unit) continue;
+        units.push_back({module.name, path.string(), ModuleKind::Unit, false, {}});
+    }
+    return units;
+}
+
+UnitGraphAnalysis ProjectUnitGraph(const ProjectCheck& check, std::vector<std::string> scopeNames,
+                                   const std::vector<LoadedModule>& alsoShown) {
+    std::vector<ModuleSource> sources;
+    TStringList paths;
+    std::vector<const LoadedModule*> modules;
+    for (const LoadedModule& module : check.modules) modules.push_back(&module);
+    for (const LoadedModule& module : alsoShown) modules.push_back(&module);
+    sources.reserve(modules.size());
+    for (const LoadedModule* shown : modules) {
+        const LoadedModule& module = *shown;
+        ModuleSource source;
+        source.kind = module.kind;
+        source.name = module.name;
+        source.uses = module.uses;
+        sources.push_back(std::move(source));
+        paths.Add(module.path);
+    }
+    return BuildUnitGraph(sources, paths, std::move(scopeNames));
 }
 
 }  // namespace pasdeps

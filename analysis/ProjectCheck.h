@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/CompilerModule.h"
+#include "analysis/ModuleSource.h"
 #include "analysis/UnitSearch.h"
 
 namespace pasdeps {
@@ -30,6 +31,7 @@ struct LoadedModule {
     std::string path;
     ModuleKind kind = ModuleKind::Unit;
     bool compiledOnly = false;
+    std::vector<UsesEntry> uses;  // its clauses' entries in order; none for a compiled unit
 };
 
 struct LoadedEdge {
@@ -52,5 +54,15 @@ struct ProjectCheckOptions {
 
 // Raises EFOpenError when the main file or a unit found cannot be read.
 ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions& options);
+
+// The units below `folders` (files named *.pas or *.pp, any case) that the
+// program never loads, in path order.
+std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
+                                         const std::vector<std::string>& folders);
+
+// The unit graph of the modules loaded, each a module in load order, then of
+// `alsoShown` (without their uses); names found nowhere are external.
+UnitGraphAnalysis ProjectUnitGraph(const ProjectCheck& check, std::vector<std::string> scopeNames,
+                                   const std::vector<LoadedModule>& alsoShown = {});
 
 }  // namespace pasdeps

@@ -20,12 +20,16 @@ CompilerConfigContext LinuxConfigContext() {
 
 }  // namespace
 
-int RunCheck(const Options& options) {
+bool IsMainFile(const std::string& path) { return FileExists(path); }
+
+std::vector<std::string> ProgramFolders(const Options& options) {
+    std::vector<std::string> folders{ExtractFileDir(options.folder)};
+    folders.insert(folders.end(), options.unitPaths.begin(), options.unitPaths.end());
+    return folders;
+}
+
+ProjectCheck LoadProgram(const Options& options) {
     const std::string& main = options.folder;
-    if (!FileExists(main)) {
-        throw EUsageError(DirectoryExists(main) ? "'" + main + "' is a folder, not a main file"
-                                                : "'" + main + "' does not exist");
-    }
     ProjectCheckOptions check;
     UnitSearchPaths& search = check.search;
     const bool delphi = options.target.starts_with("delphi-");
@@ -41,7 +45,16 @@ int RunCheck(const Options& options) {
             search.installed = ReadConfigUnitPaths(config, LinuxConfigContext());
         }
     }
-    const ProjectCheck result = CheckProject(main, check);
+    return CheckProject(main, check);
+}
+
+int RunCheck(const Options& options) {
+    const std::string& main = options.folder;
+    if (!FileExists(main)) {
+        throw EUsageError(DirectoryExists(main) ? "'" + main + "' is a folder, not a main file"
+                                                : "'" + main + "' does not exist");
+    }
+    const ProjectCheck result = LoadProgram(options);
     OutputBuffer out(stdout);
     if (options.format == Format::Json) {
         WriteCheckJson(main, options.target, result, out);

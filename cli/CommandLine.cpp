@@ -178,9 +178,9 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
-        } else if (options.command == Command::Check && argument == "--no-config") {
+        } else if (subcommand && argument == "--no-config") {
             options.noConfig = true;
-        } else if (options.command == Command::Check && TakeUnitPath(arguments, i, value)) {
+        } else if (subcommand && TakeUnitPath(arguments, i, value)) {
             if (!value || value->empty()) return {options, "--unit-path needs a folder"};
             options.unitPaths.emplace_back(*value);
         } else if (options.command == Command::Check &&
@@ -248,6 +248,9 @@ int Run(const Options& options, RunResults& results) {
         return kExitSuccess;
     }
     if (options.command == Command::Check) return RunCheck(options);
+    if (options.command != Command::Tree && IsMainFile(options.folder)) {
+        return RunGraphCommand(options, results);
+    }
     if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
         throw EUsageError(problem);
     }

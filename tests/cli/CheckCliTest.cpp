@@ -172,6 +172,35 @@ TEST(CheckCliTest, ConfigurationFileAddsItsUnitFolders) {
               "main.pas(2,13): Can't find unit Beta used by Main\n");
 }
 
+// ---- Project mode: the graph subcommands on a main file --------------------
+
+TEST(ProjectModeTest, GraphSubcommandsAnswerForTheUnitsTheProgramLoads) {
+    const TempFolder project;
+    project.Write("app/main.pas", "program Main;\nuses Alpha, Gone;\nbegin\nend.\n");
+    project.Write("app/alpha.pas", "unit Alpha;\ninterface\nuses Beta;\nimplementation\nend.\n");
+    project.Write("lib/beta.pas", "unit Beta;\ninterface\nuses Alpha;\nimplementation\nend.\n");
+    // Below the program's folders but never loaded; the one outside them is
+    // no concern of the program's.
+    project.Write("app/old/stale.pp",
+                  "unit Stale;\ninterface\nuses Alpha;\nimplementation\nend.\n");
+    project.Write("lib/spare.pas", "unit Spare;\ninterface\nimplementation\nend.\n");
+    project.Write("elsewhere/other.pas", "unit Other;\ninterface\nimplementation\nend.\n");
+    project.Write("app/notes.pas", "{ not a unit }\n");
+    const auto run = [&](std::vector<std::string> arguments) {
+        for (const char* last : {"--no-config", "-Fulib", "app/main.pas"})
+            arguments.push_back(last);
+        return RunCliIn(project.Str(), arguments);
+    };
+    const Outcome cycles = run({"cycles", "--interface-only"});
+    EXPECT_EQ(cycles.status, 4);
+    EXPECT_EQ(cycles.out, "interface cycle: Alpha, Beta\n  Alpha -> Beta -> Alpha\n");
+    const Outcome unused = run({"unused"});
+    EXPECT_EQ(unused.status, 0);
+    EXPECT_EQ(unused.out, "Stale (app/old/stale.pp)\nSpare (lib/spare.pas)\n");
+    EXPECT_EQ(run({"external"}).out, "Gone: Main\n");
+    EXPECT_EQ(run({"why", "Main", "Beta"}).out, "Main\nAlpha (program)\nBeta (interface)\n");
+}
+
 TEST(CheckCliTest, UsageErrors) {
     const TempFolder project;
     project.Write("main.pas", "program Main;\nbegin\nend.\n");
