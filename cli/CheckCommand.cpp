@@ -13,12 +13,27 @@ using namespace pasdeps::reports;
 
 namespace {
 
-// The symbols a configuration file's #IFDEF sections see for the default
-// target.
-CompilerConfigContext LinuxConfigContext() {
+// What a configuration file's #IFDEF sections and macros see: the target's
+// symbols, its processor and system.
+CompilerConfigContext ConfigContext(CompilerTarget target) {
     CompilerConfigContext context;
-    context.symbols = {"fpc",  "ver3",      "ver3_2",   "ver3_2_2", "linux",
-                       "unix", "cpux86_64", "cpuamd64", "cpu64",    "cpu86_64"};
+    for (const PredefinedSymbol& symbol : TargetSymbols(target)) {
+        if (symbol.kind != SymbolKind::Constant)
+            context.symbols.insert(LowerAsciiCopy(symbol.name));
+    }
+    // "fpc-linux-x86_64" and "fpc-darwin-aarch64" name both; "fpc-win64" is
+    // x86_64-win64 and "fpc-win32" i386-win32.
+    const std::string_view name = TargetName(target);
+    if (name == "fpc-win64") {
+        context.cpu = "x86_64";
+        context.os = "win64";
+    } else if (name == "fpc-win32") {
+        context.cpu = "i386";
+        context.os = "win32";
+    } else if (name == "fpc-darwin-aarch64") {
+        context.cpu = "aarch64";
+        context.os = "darwin";
+    }
     return context;
 }
 
@@ -39,9 +54,10 @@ bool IsMainFile(const std::string& path) { return FileExists(path); }
 LoadedProgram LoadProgram(const Options& options) {
     LoadedProgram program;
     program.main = options.folder;
-    program.target = options.target;
     program.scopeNames = options.scopeNames;
-    std::vector<std::string> unitPaths = options.unitPaths;
+    CompilerSettings& compiler = program.compiler;
+    compiler = options.compiler;
+    std::vector<std::string> projectUnitPaths;
     std::vector<std::string> packagesNotFound;
     std::string lazarusDir;
     if (!IsProjectFile(options.folder) &&
@@ -65,28 +81,48 @@ LoadedProgram LoadProgram(const Options& options) {
             throw EUsageError("the main file '" + program.main + "' of '" + options.folder +
                               "' does not exist");
         }
-        if (project.delphi && !options.target.starts_with("delphi-")) {
-            program.target = project.targetOs == "win64" ? "delphi-win64" : "delphi-win32";
+        // The command line's target, symbols and mode come first.
+        if (!compiler.target) {
+            if (project.delphi) {
+                compiler.target = project.targetOs == "win64" ? CompilerTarget::DelphiWin64
+                                                              : CompilerTarget::DelphiWin32;
+            } else if (!project.targetOs.empty() || !project.targetCpu.empty()) {
+                compiler.target = TargetByCompilerOptions(project.targetOs, project.targetCpu);
+            }
         }
-        Append(unitPaths, project.unitPaths);
+        std::vector<SymbolChange> symbols;
+        for (const std::string& define : project.defines) {
+            const std::size_t assign = define.find(":=");
+            SymbolChange change{define.substr(0, assign), std::nullopt, true};
+            if (assign != std::string::npos) change.value = define.substr(assign + 2);
+            symbols.push_back(std::move(change));
+        }
+        compiler.symbols.insert(compiler.symbols.begin(), symbols.begin(), symbols.end());
+        Append(compiler.includePaths, project.includePaths);
+        if (compiler.mode.empty()) compiler.mode = project.mode;
+        projectUnitPaths = project.unitPaths;
         Append(program.scopeNames, project.scopeNames);
         packagesNotFound = project.packagesNotFound;
         lazarusDir = choices.lazarusDir;
     }
 
+    const CompilerTarget target = compiler.EffectiveTarget();
+    compiler.target = target;
+    program.target = TargetName(target);
     ProjectCheckOptions check;
     UnitSearchPaths& search = check.search;
-    const bool delphi = program.target.starts_with("delphi-");
-    search.family = delphi ? CompilerFamily::Delphi : CompilerFamily::FreePascal;
+    const bool delphi = FamilyOf(target) == CompilerFamily::Delphi;
+    search.family = FamilyOf(target);
     search.mainFolder = ExtractFileDir(program.main);
     if (search.mainFolder.empty()) search.mainFolder = ".";
-    search.unitPaths = unitPaths;
-    if (!delphi && !options.noConfig) {
+    search.unitPaths = compiler.unitPaths;
+    Append(search.unitPaths, projectUnitPaths);
+    if (!delphi && !compiler.noConfig) {
         const std::string config = FindCompilerConfig();
         if (config.empty()) {
             PrintError("note: no fpc.cfg found; only the given unit paths are searched");
         } else {
-            search.installed = ReadConfigUnitPaths(config, LinuxConfigContext());
+            search.installed = ReadConfigUnitPaths(config, ConfigContext(target));
         }
     }
     // A package of the compiler's own (fcl-image, ...) has no .lpk: its units
@@ -104,10 +140,18 @@ LoadedProgram LoadProgram(const Options& options) {
     }
     check.unitsMayBeElsewhere = !packagesNotFound.empty();
     program.folders = {search.mainFolder};
-    Append(program.folders, unitPaths);
+    Append(program.folders, search.unitPaths);
+    check.compiler = compiler;
     program.check = CheckProject(program.main, check);
     if (!program.check.notSearched.empty()) {
         PrintError("note: not searched: " + JoinedNames(program.check.notSearched));
+    }
+    if (const std::size_t unknown = program.check.unknownConditions; unknown > 0) {
+        const bool taken = compiler.unknown == UnknownCondition::True;
+        PrintError("note: " + std::to_string(unknown) +
+                   (unknown == 1 ? " condition" : " conditions") +
+                   " could not be evaluated and took the " + (taken ? "true" : "false") +
+                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
     }
     return program;
 }

@@ -37,6 +37,7 @@ struct LoadedProgram {
     // Whose units belong to the program: the main file's and the unit paths.
     std::vector<std::string> folders;
     std::vector<std::string> scopeNames;  // the options' and the project file's
+    CompilerSettings compiler;            // the options' and the project file's
 };
 
 // Loads the program that options.folder names, a main file or a project

@@ -101,6 +101,13 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
                    " files that are no unit, program or library");
     }
     for (const std::string& message : analysis.unlistedFolders) PrintError("warning: " + message);
+    if (analysis.unknownConditions > 0) {
+        const bool taken = options.compiler.unknown == UnknownCondition::True;
+        PrintError("note: " + std::to_string(analysis.unknownConditions) +
+                   (analysis.unknownConditions == 1 ? " condition" : " conditions") +
+                   " could not be evaluated and took the " + (taken ? "true" : "false") +
+                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
+    }
     if (analysis.graph.moduleCount == 0 && analysis.skippedFiles == 0) {
         PrintError("no Pascal sources below '" + options.folder + "'");
     }
@@ -115,7 +122,7 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         const LoadedProgram program = LoadProgram(options);
         std::vector<LoadedModule> notLoaded;
         if (options.command == Command::Unused) {
-            notLoaded = UnitsNotLoaded(program.check, program.folders);
+            notLoaded = UnitsNotLoaded(program.check, program.folders, program.compiler);
             projectUnused.emplace();
             for (std::size_t i = 0; i < notLoaded.size(); ++i) {
                 projectUnused->push_back(static_cast<NodeId>(program.check.modules.size() + i));
@@ -124,8 +131,8 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         results.graph = std::make_unique<UnitGraphAnalysis>(
             ProjectUnitGraph(program.check, program.scopeNames, notLoaded));
     } else {
-        results.graph = std::make_unique<UnitGraphAnalysis>(
-            AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
+        results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
+            options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
     }
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;

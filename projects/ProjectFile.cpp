@@ -1,12 +1,11 @@
 #include "projects/ProjectFile.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -53,8 +52,7 @@ pugi::xml_document Load(const std::string& path) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_file(path.c_str());
     if (!parsed) {
-        throw EProjectFileError("cannot read project file '" + path + "': " +
-                                parsed.description());
+        throw EProjectFileError("cannot read project file '" + path + "': " + parsed.description());
     }
     return document;
 }
@@ -93,10 +91,8 @@ public:
         const fs::path base = fs::path(path).parent_path();
 
         const std::vector<pugi::xml_node> units = Items(project.child("Units"), "Unit");
-        const std::size_t main =
-            static_cast<std::size_t>(project.first_element_by_path("General/MainUnit")
-                                         .attribute("Value")
-                                         .as_int(0));
+        const std::size_t main = static_cast<std::size_t>(
+            project.first_element_by_path("General/MainUnit").attribute("Value").as_int(0));
         if (main >= units.size() || ValueOf(units[main], "Filename").empty()) {
             throw EProjectFileError("'" + path + "' names no main unit");
         }
@@ -133,7 +129,8 @@ private:
         const std::string os = settings_.targetOs.empty() ? "linux" : settings_.targetOs;
         const std::string cpu = settings_.targetCpu.empty() ? "x86_64" : settings_.targetCpu;
         const std::string widgets = os.starts_with("win") ? "win32" : "gtk2";
-        for (const auto& [macro, value] : std::initializer_list<std::pair<std::string, std::string>>{
+        for (const auto& [macro, value] :
+             std::initializer_list<std::pair<std::string, std::string>>{
                  {"$(TargetOS)", os}, {"$(TargetCPU)", cpu}, {"$(LCLWidgetType)", widgets}}) {
             for (std::size_t at; (at = Lower(text).find(Lower(macro))) != std::string::npos;) {
                 text.replace(at, macro.size(), value);
@@ -153,11 +150,14 @@ private:
     void ReadCustomOptions(const std::string& options) {
         std::size_t at = 0;
         while (at < options.size()) {
-            while (at < options.size() && std::isspace(static_cast<unsigned char>(options[at]))) ++at;
+            while (at < options.size() && std::isspace(static_cast<unsigned char>(options[at])))
+                ++at;
             std::size_t end = at;
-            while (end < options.size() && !std::isspace(static_cast<unsigned char>(options[end]))) ++end;
+            while (end < options.size() && !std::isspace(static_cast<unsigned char>(options[end])))
+                ++end;
             const std::string_view word(options.data() + at, end - at);
-            if (word.size() > 2 && word.starts_with("-d")) settings_.defines.emplace_back(word.substr(2));
+            if (word.size() > 2 && word.starts_with("-d"))
+                settings_.defines.emplace_back(word.substr(2));
             at = end;
         }
     }
@@ -168,9 +168,8 @@ private:
         packages_.emplace();
         if (choices_.lazarusDir.empty()) return *packages_;
         std::error_code error;
-        for (fs::recursive_directory_iterator it(choices_.lazarusDir,
-                                                 fs::directory_options::skip_permission_denied,
-                                                 error),
+        for (fs::recursive_directory_iterator
+                 it(choices_.lazarusDir, fs::directory_options::skip_permission_denied, error),
              end;
              !error && it != end; it.increment(error)) {
             if (Lower(it->path().extension().string()) == ".lpk") {
@@ -227,7 +226,9 @@ public:
         const auto found = values_.find(Lower(name));
         return found == values_.end() ? std::string() : found->second;
     }
-    void Set(const std::string& name, std::string value) { values_[Lower(name)] = std::move(value); }
+    void Set(const std::string& name, std::string value) {
+        values_[Lower(name)] = std::move(value);
+    }
 
     // In a value, a property never set (the installation's $(BDS), say)
     // stays as written, so that a path naming it can be told apart; in a
@@ -347,7 +348,8 @@ ProjectSettings ReadDelphiProject(const std::string& path, const ProjectFileChoi
     settings.mainFile = Resolve(base, main);
     settings.defines = SplitList(properties.Get("DCC_Define"));
     for (const std::string& folder : SplitList(properties.Get("DCC_UnitSearchPath"))) {
-        if (folder.find("$(") == std::string::npos) settings.unitPaths.push_back(Resolve(base, folder));
+        if (folder.find("$(") == std::string::npos)
+            settings.unitPaths.push_back(Resolve(base, folder));
     }
     settings.includePaths = settings.unitPaths;
     settings.scopeNames = SplitList(properties.Get("DCC_Namespace"));

@@ -241,7 +241,8 @@ TEST(CheckCliTest, UsageErrors) {
         {{"check", "."}, "pasdeps-cli: '.' is a folder, not a main file\n"},
         {{"check", "gone.pas"}, "pasdeps-cli: 'gone.pas' does not exist\n"},
         {{"check", "--target", "tp7", "main.pas"},
-         "pasdeps-cli: --target needs one of fpc-linux-x86_64, delphi-win32, delphi-win64\n"
+         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, delphi-win32, "
+         "delphi-win64)\n"
          "Try 'pasdeps-cli check --help'.\n"},
         {{"check", "--build-mode", "Fast", "main.pas"},
          "pasdeps-cli: 'main.pas' is no project file; --build-mode, --config and --platform "

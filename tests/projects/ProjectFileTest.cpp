@@ -1,7 +1,6 @@
-#include "projects/ProjectFile.h"
-
 #include <gtest/gtest.h>
 
+#include "projects/ProjectFile.h"
 #include "support/TempFolder.h"
 
 namespace pasdeps {
@@ -104,7 +103,8 @@ TEST_F(LazarusProjectTest, UnknownBuildModeIsAnError) {
     EXPECT_THROW(Read("Profile"), EProjectFileError);
 }
 
-const char* const kDelphiProject = R"xml(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+const char* const kDelphiProject =
+    R"xml(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
   <PropertyGroup>
     <MainSource>Tool.dpr</MainSource>
     <Config Condition="'$(Config)'==''">Debug</Config>
@@ -143,7 +143,8 @@ TEST(DelphiProjectTest, ConfigAndPlatformPickThePropertyGroups) {
         EXPECT_EQ(settings.mainFile, folder.Str() + "/proj/Tool.dpr");
         EXPECT_EQ(settings.scopeNames, (std::vector<std::string>{"System", "Vcl"}));
         // $(BDS) is not known here: that folder is left out.
-        EXPECT_EQ(settings.unitPaths, std::vector<std::string>{folder.Str() + "/proj/Source/Common"});
+        EXPECT_EQ(settings.unitPaths,
+                  std::vector<std::string>{folder.Str() + "/proj/Source/Common"});
     }
 }
 
