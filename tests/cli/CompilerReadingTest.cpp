@@ -182,18 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {"cycles", "--target", "tp7"},
                         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, "
                         "delphi-win32, delphi-win64)\nTry 'pasdeps-cli cycles --help'.\n"},
-        OptionErrorCase{"NoTargetForTheCompilersOptions",
-                        {"unused", "-Tamiga"},
-                        "pasdeps-cli: no target for -Tamiga -Px86_64 (use fpc-linux-x86_64, "
-                        "fpc-win64, delphi-win32, delphi-win64)\nTry 'pasdeps-cli unused --help'.\n"},
+        OptionErrorCase{
+            "NoTargetForTheCompilersOptions",
+            {"unused", "-Tamiga"},
+            "pasdeps-cli: no target for -Tamiga -Px86_64 (use fpc-linux-x86_64, "
+            "fpc-win64, delphi-win32, delphi-win64)\nTry 'pasdeps-cli unused --help'.\n"},
         OptionErrorCase{"TargetsThatDisagree",
                         {"graph", "--target", "fpc-win64", "-Tlinux"},
                         "pasdeps-cli: --target fpc-win64 and the -T/-P given name different "
                         "targets\nTry 'pasdeps-cli graph --help'.\n"},
-        OptionErrorCase{"UnknownMode",
-                        {"graph", "-Mturbo"},
-                        "pasdeps-cli: unknown mode 'turbo' (use fpc, objfpc, delphi, delphiunicode, "
-                        "tp, macpas, iso or extendedpascal)\nTry 'pasdeps-cli graph --help'.\n"},
+        OptionErrorCase{
+            "UnknownMode",
+            {"graph", "-Mturbo"},
+            "pasdeps-cli: unknown mode 'turbo' (use fpc, objfpc, delphi, delphiunicode, "
+            "tp, macpas, iso or extendedpascal)\nTry 'pasdeps-cli graph --help'.\n"},
         OptionErrorCase{"NoSymbolName",
                         {"graph", "-d1X"},
                         "pasdeps-cli: '1X' is no symbol name\nTry 'pasdeps-cli graph --help'.\n"},
