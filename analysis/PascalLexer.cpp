@@ -93,6 +93,7 @@ void PascalLexer::Open(ByteSource& source) {
     source_ = &source;
     reportConditionals_ = false;
     pos_ = end_ = 0;
+    dropped_ = 0;
     sourceEnded_ = false;
     lastDropped_ = 0;
     line_ = 1;
@@ -106,6 +107,7 @@ bool PascalLexer::Ensure(std::size_t count) {
         lastDropped_ = buffer_[pos_ - 1];
         std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
         end_ -= pos_;
+        dropped_ += pos_;
         pos_ = 0;
     }
     // A short read is no end (see ByteSource::Read): read on until `count`
@@ -310,6 +312,7 @@ void PascalLexer::Next(Token& token) {
         }
     }
     token.line = line_;
+    token.offset = dropped_ + pos_;
     if (!Ensure(1)) {
         token.kind = TokenKind::End;
         return;

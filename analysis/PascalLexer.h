@@ -26,8 +26,9 @@ struct Token {
     // as written (the string with its quotes), a symbol's one byte, a
     // directive's name in lower case ("ifdef", "endif"); empty at the end.
     std::string text;
-    bool escaped = false;  // an identifier written "&name": never a keyword
-    std::size_t line = 1;  // where the token starts; breaks are CR, LF or CR LF
+    bool escaped = false;    // an identifier written "&name": never a keyword
+    std::size_t line = 1;    // where the token starts; breaks are CR, LF or CR LF
+    std::size_t offset = 0;  // bytes before the token's start in the text
 
     // Whether this is the keyword `lowerKeyword` (given in lower case).
     bool Is(std::string_view lowerKeyword) const;
@@ -101,7 +102,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool sourceEnded_ = false;
-    char lastDropped_ = 0;  // the byte before buffer_[0], for counting CR LF once
+    std::size_t dropped_ = 0;  // bytes of the text before buffer_[0]
+    char lastDropped_ = 0;     // the byte before buffer_[0], for counting CR LF once
     std::size_t line_ = 1;
     bool reportConditionals_ = false;
     char directive_[kHeadSize] = {};  // zero-terminated
