@@ -14,6 +14,7 @@ FolderReadingOptions ReadingOptions(const UnitGraphOptions& options, bool tree) 
     reading.graph = true;
     reading.readerThreads = options.readerThreads;
     reading.progress = options.progress;
+    reading.compiler = options.compiler;
     return reading;
 }
 

@@ -6,6 +6,10 @@
 
 #include "analysis/AnalysisManager.h"
 #include "analysis/AsciiCase.h"
+#include "analysis/CompilerSettings.h"
+#include "analysis/CompilerSymbols.h"
+#include "analysis/IncludeSearch.h"
+#include "analysis/Preprocessor.h"
 #include "analysis/ScanDirectory.h"
 #include "platform/ByteSource.h"
 #include "platform/FileRoutines.h"
@@ -68,7 +72,7 @@ private:
         return got > 0;
     }
 
-    ByteSource* file_ = nullptr;  // not owned
+    ByteSource* file_ = nullptr;    // not owned
     std::unique_ptr<char[]> kept_;  // kept from file to file
     std::size_t keptSize_ = 0;
     std::size_t keptCapacity_ = 0;
@@ -83,17 +87,42 @@ struct SourceReaders {
     SharedFile shared;
     LineReader lines;
     PascalLexer lexer;
+    // The compiler's reading, made on the thread's first file when asked for.
+    DiskSourceFiles files;
+    std::unique_ptr<Preprocessor> preprocessor;
 };
 
-SourceReading ReadSource(const std::string& path, const FolderReadingOptions& options,
+// What every reading thread shares.
+struct ReadingSetup {
+    const FolderReadingOptions& options;
+    const CompilerSettings* compiler;  // when the compiler's reading is asked for
+    const SymbolTable& startSymbols;
+};
+
+SourceReading ReadSource(const std::string& path, const ReadingSetup& setup,
                          SourceReaders& readers) {
+    const FolderReadingOptions& options = setup.options;
     ThrowIfCancelled(options.progress);
     SourceReading read;
-    readers.file.Open(path);
     const bool tree = options.tree && IsTreeSourceName(ExtractFileName(path));
+    const bool preprocessed = options.graph && setup.compiler != nullptr;
+    if (preprocessed) {
+        if (!readers.preprocessor) {
+            readers.preprocessor =
+                std::make_unique<Preprocessor>(*setup.compiler, setup.startSymbols, readers.files);
+        }
+        read.graphModule = ReadPreprocessedModule(path, *readers.preprocessor, readers.lexer);
+        if (!tree) {
+            if (options.progress != nullptr) {
+                options.progress->filesRead.fetch_add(1, std::memory_order_relaxed);
+            }
+            return read;
+        }
+    }
+    readers.file.Open(path);
     ByteSource* treeBytes = &readers.file;
     ByteSource* graphBytes = &readers.file;
-    if (tree && options.graph) {
+    if (tree && options.graph && !preprocessed) {
         readers.shared.Start(readers.file);
         treeBytes = &readers.shared.First();
         graphBytes = &readers.shared.Second();
@@ -102,7 +131,9 @@ SourceReading ReadSource(const std::string& path, const FolderReadingOptions& op
         readers.lines.Open(*treeBytes);
         read.treeModule = ReadModuleFromReader(path, readers.lines);
     }
-    if (options.graph) read.graphModule = ReadModuleSource(*graphBytes, readers.lexer);
+    if (options.graph && !preprocessed) {
+        read.graphModule = ReadModuleSource(*graphBytes, readers.lexer);
+    }
     readers.file.Close();
     if (options.progress != nullptr) {
         options.progress->filesRead.fetch_add(1, std::memory_order_relaxed);
@@ -126,7 +157,32 @@ bool IsGraphSourceName(std::string_view entryName) {
     return false;
 }
 
+ModuleSource ReadPreprocessedModule(const std::string& path, Preprocessor& preprocessor,
+                                    PascalLexer& lexer) {
+    preprocessor.Open(path);
+    ModuleSource module = ReadModuleSource(preprocessor, lexer);
+    for (ClauseError& error : module.clauseErrors) {
+        const SourcePosition where = preprocessor.PositionOf(error.offset);
+        error.line = where.line;
+        if (where.file != 0) error.file = preprocessor.FilePath(where.file);
+    }
+    for (const IncludeProblem& problem : preprocessor.IncludeProblems()) {
+        module.readingWarnings.push_back("warning: " + preprocessor.FilePath(problem.where.file) +
+                                         ":" + std::to_string(problem.where.line) +
+                                         ": cannot open include file \"" + problem.name + "\"");
+    }
+    module.unknownConditions = preprocessor.UnknownConditions();
+    return module;
+}
+
 FolderReading ReadFolder(const std::string& folder, const FolderReadingOptions& options) {
+    const CompilerSettings* const compiler =
+        options.compiler != nullptr && options.compiler->CompilerReading() ? options.compiler
+                                                                           : nullptr;
+    // Built once; each module's own {$DEFINE}s go into a table over it.
+    const SymbolTable startSymbols =
+        compiler != nullptr ? StartingSymbols(*compiler) : SymbolTable();
+    const ReadingSetup setup{options, compiler, startSymbols};
     FolderReading reading;
     PathFeed feed;
     const auto scan = [&](PathFeed& found) {
@@ -139,12 +195,12 @@ FolderReading ReadFolder(const std::string& folder, const FolderReadingOptions& 
             options.graph ? IsGraphSourceName : IsTreeSourceName, &reading.unlistedFolders);
     };
     const auto readOne = [&](const std::string& path, SourceReaders& readers) {
-        SourceReading read = ReadSource(path, options, readers);
+        SourceReading read = ReadSource(path, setup, readers);
         if (options.followUp) options.followUp(path, read, feed);
         return read;
     };
-    reading.files = ReadWhileScanning<SourceReading, SourceReaders>(scan, feed,
-                                                                     options.readerThreads, readOne);
+    reading.files =
+        ReadWhileScanning<SourceReading, SourceReaders>(scan, feed, options.readerThreads, readOne);
     reading.paths = feed.TakeAll();
     return reading;
 }

@@ -37,11 +37,17 @@ struct SourceReading {
     ModuleSource graphModule;             // when read for the graph
 };
 
+struct CompilerSettings;
+class Preprocessor;
+
 struct FolderReadingOptions {
-    bool tree = false;   // read tree sources by the tree's line rules
-    bool graph = false;  // read graph sources by the lexer; the scan then takes graph sources
-    int readerThreads = 0;                 // 0: one per processor
+    bool tree = false;      // read tree sources by the tree's line rules
+    bool graph = false;     // read graph sources by the lexer; the scan then takes graph sources
+    int readerThreads = 0;  // 0: one per processor
     AnalysisProgress* progress = nullptr;  // not owned; optional
+    // Not owned; optional. When it asks for the compiler's reading, each file
+    // is preprocessed for the graph: conditions evaluated, include files read.
+    const CompilerSettings* compiler = nullptr;
     // Called on the reading thread after each file; may ask for files the
     // scan did not give (a unit found on a search path) with more.Ask(path).
     // They are read the same way, after the scan's, in the order asked (with
@@ -55,6 +61,13 @@ struct FolderReading {
     TStringList paths;                 // scan order, then the files asked for
     TStringList unlistedFolders;       // "Cannot list folder ..." messages
 };
+
+// Reads the module at `path` as the compiler would under the settings the
+// preprocessor was made with: positions of clause errors point into the file
+// that holds them, missing include files and unevaluated conditions are
+// recorded in the module.
+ModuleSource ReadPreprocessedModule(const std::string& path, Preprocessor& preprocessor,
+                                    PascalLexer& lexer);
 
 // Reads the files below `folder` (graph sources when options.graph, else
 // tree sources). Raises EFOpenError for the first file in order that cannot

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/Commands.h"
+#include "cli/CompilerOptions.h"
 #include "cli/FolderCheck.h"
 #include "cli/Usage.h"
 
@@ -143,6 +144,8 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
     if (options.command == Command::Graph) options.format = Format::Dot;
 
     std::vector<std::string> positional;
+    CompilerOptionReader compilerOptions;
+    std::string compilerError;
     bool optionsEnded = false;
     for (; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -188,11 +191,30 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
                         "delphi-win64"};
             }
             options.target = *value;
+        } else if (subcommand && compilerOptions.Take(arguments, i, compilerError)) {
+            if (!compilerError.empty()) return {options, compilerError};
         } else {
             return {options, "unknown option '" + std::string(argument) + "'"};
         }
     }
     if (options.help || options.version) return parsed;
+    if (std::string error = compilerOptions.Finish(); !error.empty()) {
+        parsed.error = std::move(error);
+        return parsed;
+    }
+    options.compiler = std::move(compilerOptions.settings());
+    if (options.command == Command::Check) {
+        // check's own target, unit paths and --no-config, in the settings too;
+        // a target -T/-P named wins over the default.
+        if (options.compiler.target && options.target == "fpc-linux-x86_64") {
+            options.target = std::string(TargetName(*options.compiler.target));
+        } else {
+            options.compiler.target = TargetByName(options.target);
+        }
+        options.compiler.unitPaths.insert(options.compiler.unitPaths.begin(),
+                                          options.unitPaths.begin(), options.unitPaths.end());
+        options.compiler.noConfig = options.compiler.noConfig || options.noConfig;
+    }
     const std::size_t wanted = options.command == Command::Why ? 3 : 1;
     if (positional.size() != wanted) {
         parsed.error = PositionalError(options.command, positional.size());

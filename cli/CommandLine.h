@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/CompilerSettings.h"
 #include "analysis/UnitGraph.h"
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -40,6 +41,9 @@ struct Options {
     std::string target = "fpc-linux-x86_64";
     std::vector<std::string> unitPaths;  // searched in order after the main file's folder
     bool noConfig = false;               // leave the compiler's configuration file unread
+    // Subcommands: the compiler's reading. For check it holds the target,
+    // unit paths and --no-config above too.
+    CompilerSettings compiler;
 };
 
 struct ParsedArguments {

@@ -101,6 +101,13 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
                    " files that are no unit, program or library");
     }
     for (const std::string& message : analysis.unlistedFolders) PrintError("warning: " + message);
+    if (analysis.unknownConditions > 0) {
+        const bool taken = options.compiler.unknown == UnknownCondition::True;
+        PrintError("note: " + std::to_string(analysis.unknownConditions) +
+                   (analysis.unknownConditions == 1 ? " condition" : " conditions") +
+                   " could not be evaluated and took the " + (taken ? "true" : "false") +
+                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
+    }
     if (analysis.graph.moduleCount == 0 && analysis.skippedFiles == 0) {
         PrintError("no Pascal sources below '" + options.folder + "'");
     }
@@ -124,8 +131,8 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         results.graph = std::make_unique<UnitGraphAnalysis>(
             ProjectUnitGraph(program, options.scopeNames, notLoaded));
     } else {
-        results.graph = std::make_unique<UnitGraphAnalysis>(
-            AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
+        results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
+            options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
     }
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;

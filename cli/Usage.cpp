@@ -1,5 +1,7 @@
 #include "cli/Usage.h"
 
+#include "cli/CompilerOptions.h"
+
 namespace pasdeps::cli {
 
 namespace {
@@ -47,9 +49,15 @@ constexpr std::string_view kGraphCommon =
     "                  processor, at most 8); the result does not depend on it\n"
     "  --help          show this help and exit\n"
     "\n"
+    "The compiler's reading:\n";
+
+constexpr std::string_view kGraphReading =
+    "\n"
     "Sources are the files below FOLDER named *.pas, *.pp, *.p, *.lpr or *.dpr (any\n"
-    "case). Comments, strings and compiler directives are understood; conditional\n"
-    "compilation is not evaluated, so every branch counts. Names compare without\n"
+    "case). Comments, strings and compiler directives are understood. Without a\n"
+    "target, symbols, paths or a mode, conditional compilation is not evaluated, so\n"
+    "every branch counts and include files are not read; with any of them, each\n"
+    "file is read as the compiler reads it (see the README). Names compare without\n"
     "regard to case. Warnings (a unit defined twice, a uses clause that cannot be\n"
     "read) and the number of files that are no unit, program or library go to\n"
     "standard error.\n"
@@ -163,7 +171,11 @@ constexpr std::string_view kCheckUsage =
 
 std::string UsageText(Command command) {
     const auto subcommand = [](std::string_view own, std::string_view status) {
-        return std::string(own).append(kGraphCommon).append(status);
+        return std::string(own)
+            .append(kGraphCommon)
+            .append(kCompilerOptionsUsage)
+            .append(kGraphReading)
+            .append(status);
     };
     switch (command) {
         case Command::Tree:
