@@ -401,9 +401,10 @@ private:
             return *value;
         }
         if (token_.type == TokenType::String) {
-            Value value = token_.text;
+            // The compiler reads a quoted string in {$IF} wrongly (any two
+            // compare equal), so what it decides cannot be predicted.
             Advance();
-            return value;
+            return Unknown{};
         }
         if (token_.type == TokenType::LeftBracket) {  // a set: only "in" takes it
             while (!failed_ && token_.type != TokenType::RightBracket &&

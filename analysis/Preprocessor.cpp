@@ -109,6 +109,8 @@ void Preprocessor::Start(const std::string& path, std::string bytes) {
     mode_ = StartingMode(settings_);
     nestedComments_ = !delphi_ && ModeNestsComments(mode_);
     macros_ = settings_.macros;
+    global_ = GlobalPhase::Start;
+    modeSet_ = false;
     // What the compiler starts a module with: I/O checks, writeable typed
     // constants and imported data on; long strings and strict var strings
     // in Delphi's dialect; then the command line's switches.
@@ -210,7 +212,47 @@ void Preprocessor::Produce(std::size_t wanted) {
     }
 }
 
+// While global directives are still taken: passes one token of the header
+// (or a blank) and follows the header's progress; false when what comes is
+// no token of its own (a comment, a directive, a string).
+bool Preprocessor::GlobalStep() {
+    const int c = C();
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        Keep();
+        return true;
+    }
+    if (c == '{' || (c == '(' && Ahead(1) == '*') || (c == '/' && Ahead(1) == '/')) return false;
+    if (global_ == GlobalPhase::LastToken) {
+        global_ = GlobalPhase::Over;
+        return false;
+    }
+    if (c == '\'') {
+        if (global_ == GlobalPhase::Start) global_ = GlobalPhase::Over;
+        return false;
+    }
+    if (!IsIdByte(c) || (c >= '0' && c <= '9')) {
+        if (global_ == GlobalPhase::Start) global_ = GlobalPhase::Over;
+        if (global_ == GlobalPhase::ProgramHeader && c == ';') global_ = GlobalPhase::LastToken;
+        Keep();
+        return true;
+    }
+    std::string word;
+    while (IsIdByte(C())) {
+        word += LowerAscii(data_[pos_]);
+        Keep();
+    }
+    if (global_ == GlobalPhase::Start) {
+        global_ = word == "unit"                           ? GlobalPhase::UnitHeader
+                  : word == "program" || word == "library" ? GlobalPhase::ProgramHeader
+                                                           : GlobalPhase::Over;
+    } else if (global_ == GlobalPhase::UnitHeader && word == "interface") {
+        global_ = GlobalPhase::LastToken;
+    }
+    return true;
+}
+
 void Preprocessor::ActiveStep() {
+    if (global_ != GlobalPhase::Over && GlobalStep()) return;
     // Plain text up to what may start a comment, a directive or a string
     // goes out as it is.
     std::size_t stop = pos_;
@@ -704,8 +746,12 @@ void Preprocessor::DirectiveByName(const std::string& name) {
         if (const char letter = SwitchLetter(name); letter != 0) SetSwitch(letter, ReadState());
         return;
     }
+    // Global directives after the module's header are ignored, as the
+    // compiler ignores them (with a warning).
+    const bool global = global_ != GlobalPhase::Over;
     if (name == "MODE") {
-        ModeDirective();
+        if (global && !modeSet_) ModeDirective();
+        modeSet_ = true;
         return;
     }
     if (name == "MACRO") {
@@ -718,11 +764,12 @@ void Preprocessor::DirectiveByName(const std::string& name) {
         const std::string which = ReadId();
         char state = ReadState();
         if (state == 0) state = '+';
-        if (which == "NESTEDCOMMENTS") nestedComments_ = state == '+';
+        if (global && which == "NESTEDCOMMENTS") nestedComments_ = state == '+';
         return;
     }
     if (name == "INCLUDEPATH") {
         const std::string text = ReadCommentRest();
+        if (!global) return;
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find(';', start), text.size());

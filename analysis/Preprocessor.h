@@ -87,6 +87,10 @@ private:
         bool accept;
     };
     enum class CommentStyle : unsigned char { None, Brace, Paren };
+    // How far the module's header has been read: the compiler takes global
+    // directives ({$MODE}, {$MODESWITCH}, {$INCLUDEPATH}) only up to the
+    // token after a unit's "interface" or after a program's header.
+    enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
     void Start(const std::string& path, std::string bytes);
     void Produce(std::size_t wanted);
@@ -111,6 +115,7 @@ private:
     bool Accepting() const { return conditions_.empty() || conditions_.back().accept; }
 
     void ActiveStep();
+    bool GlobalStep();
     void CopyString();
     void SkipBraceComment();
     void SkipParenComment();
@@ -156,6 +161,8 @@ private:
     bool nestedComments_ = true;
     bool macros_ = false;
     bool delphi_ = false;
+    GlobalPhase global_ = GlobalPhase::Start;
+    bool modeSet_ = false;                        // the compiler takes one {$MODE} a module
     std::array<signed char, 26> switchStates_{};  // 1 on, 0 off
 
     CommentStyle commentStyle_ = CommentStyle::None;
