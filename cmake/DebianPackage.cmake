@@ -6,16 +6,18 @@
 set(CPACK_PACKAGE_NAME pasdeps)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows which Pascal units of a folder use which")
-set(CPACK_PACKAGE_DESCRIPTION
-    "pasdeps finds every .pas file below a folder, reads each unit's name and its \
-first two uses clauses, and shows who uses whom, who is used by whom and who \
-uses each other as a tree: in a Qt window (pasdeps) or as a report on the \
-command line (pasdeps-cli). Its subcommands read the sources as the compiler \
-does: cycles (circular unit references), unused (units nobody uses), external \
-(names no unit below the folder defines), why (the shortest chain of uses \
-between two units) and graph (the unit graph for Graphviz, GraphML tools or \
-scripts). Pictures of the graph need the dot program from the graphviz \
-package.")
+# Lines of at most 80 characters, as lintian wants the extended description.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "pasdeps finds every .pas file below a folder, reads each unit's name and"
+  "its first two uses clauses, and shows who uses whom, who is used by whom"
+  "and who uses each other as a tree: in a Qt window (pasdeps) or as a"
+  "report on the command line (pasdeps-cli). Its subcommands read the"
+  "sources as the compiler does: cycles (circular unit references), unused"
+  "(units nobody uses), external (names no unit below the folder defines),"
+  "why (the shortest chain of uses between two units), graph (the unit graph"
+  "for Graphviz, GraphML tools or scripts) and check (the problems the"
+  "compiler would stop at). Pictures of the graph need the dot program from"
+  "the graphviz package.")
 set(PASDEPS_PACKAGE_MAINTAINER "pasdeps developers <pasdeps@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${PASDEPS_PACKAGE_MAINTAINER}")
