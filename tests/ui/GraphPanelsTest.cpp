@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
-#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <filesystem>
 
@@ -96,8 +95,10 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
     TForm1& form = Start();
     EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
     EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
-    const QList<QAction*> entries = form.Panels->ViewMenu()->actions();
-    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф"}));
+    QList<QAction*> entries = form.Panels->ViewMenu()->actions();
+    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф", "", "Назад"}));
+    EXPECT_EQ(entries.back()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    entries.resize(2);
     for (const QAction* entry : entries) {
         EXPECT_TRUE(entry->isCheckable());
         EXPECT_FALSE(entry->isChecked());
@@ -139,14 +140,17 @@ TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
     WriteCycleFixture(folder);
     Start().Panels->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
-    QTreeWidget* cycles = form_->Panels->Cycles()->Cycles();
-    ASSERT_GE(cycles->topLevelItemCount(), 1);
-    const QTreeWidgetItem* interfaceCycle = cycles->topLevelItem(0);
-    ASSERT_EQ(interfaceCycle->childCount(), 3);
+    CyclesPanel& panel = *form_->Panels->Cycles();
+    CyclesModel& cycles = panel.CyclesList();
+    FetchAll(cycles, {});
+    ASSERT_GE(cycles.rowCount(), 1);
+    const QModelIndex interfaceCycle = cycles.index(0, 0);
+    FetchAll(cycles, interfaceCycle);
+    ASSERT_EQ(cycles.rowCount(interfaceCycle), 3);
     for (const int step : {1, 0}) {
-        QTreeWidgetItem* member = interfaceCycle->child(step);
-        emit cycles->itemDoubleClicked(member, 0);
-        EXPECT_EQ(CurrentTreeText(), member->text(0));
+        const QModelIndex member = cycles.index(step, 0, interfaceCycle);
+        emit panel.Cycles()->doubleClicked(member);
+        EXPECT_EQ(CurrentTreeText(), member.data().toString());
     }
     EXPECT_TRUE(boxes_.empty());
 }
@@ -187,16 +191,12 @@ TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
 std::vector<QString> PanelRows(const CyclesPanel& panel) {
     std::vector<QString> rows;
     for (int tab = 0; tab < panel.count(); ++tab) rows.push_back(panel.tabText(tab));
-    for (const QTreeWidget* tree : {panel.Cycles(), panel.External()}) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = tree->topLevelItem(i);
-            rows.push_back(row->text(0) + " | " + row->text(1));
-            for (int c = 0; c < row->childCount(); ++c)
-                rows.push_back("  " + row->child(c)->text(0));
-        }
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&panel.CyclesList()),
+                                      static_cast<QAbstractItemModel*>(&panel.ExternalList()),
+                                      static_cast<QAbstractItemModel*>(&panel.UnusedList())}) {
+        const std::vector<QString> listed = Rows(*model);
+        rows.insert(rows.end(), listed.begin(), listed.end());
     }
-    for (int i = 0; i < panel.Unused()->count(); ++i)
-        rows.push_back(panel.Unused()->item(i)->text());
     return rows;
 }
 

@@ -5,10 +5,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <algorithm>
 #include <utility>
 
 #include "settings/SimpleSettingsManager.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/graph/CyclesPanel.h"
 #include "ui/graph/GraphPanel.h"
 
@@ -18,11 +20,17 @@ namespace {
 QString Tr(const char* text) { return QString::fromUtf8(text); }
 
 // The width a panel takes when it appears, in pixels.
-constexpr int kCyclesWidth = 300;
 constexpr int kGraphWidth = 420;
 
 // Read without creating the setting, so that a user who never touches the
 // panels finds no new section in the settings file.
+// The part of the window's screen that windows may use (all of it where no
+// window manager reserves any).
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 bool RememberedAsShown(const char* ident) {
     TSimpleSettingsManager* manager = SettingsManager();
     if (const TSetting* known = manager->Settings().FindSetting(kPanelsSection, ident))
@@ -55,8 +63,11 @@ GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar)
     graphDock_ = MakeDock(window, kGraphPanelTitle, "GraphDock", graph_);
     window->addDockWidget(Qt::LeftDockWidgetArea, cyclesDock_);
     window->addDockWidget(Qt::RightDockWidgetArea, graphDock_);
-    AddPanel(cyclesDock_, kCyclesShownIdent, kCyclesWidth);
+    AddPanel(cyclesDock_, kCyclesShownIdent, cycles_->sizeHint().width());
     AddPanel(graphDock_, kGraphShownIdent, kGraphWidth);
+    // The picture's own command, with its shortcut shown where it can be found.
+    viewMenu_->addSeparator();
+    viewMenu_->addAction(graph_->BackAction());
     connect(cycles_, &CyclesPanel::UnitChosen, this, &GraphPanels::UnitChosen);
     connect(graph_, &GraphPanel::UnitChosen, this, &GraphPanels::UnitChosen);
 }
@@ -79,14 +90,18 @@ void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
 
 void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
     if (window_->isMaximized() || window_->isFullScreen() || dock->isFloating()) return;
-    if (shown) {
-        window_->resize(window_->width() + width, window_->height());
-        window_->resizeDocks({dock}, {width}, Qt::Horizontal);
-    } else {
-        window_->resize(
-            std::max(window_->minimumSizeHint().width(), window_->width() - dock->width()),
-            window_->height());
-    }
+    // The window grows by a panel that appears as far as its screen allows,
+    // and the panel takes the rest from the tree; a panel that goes gives its
+    // room back. Either way the whole frame stays on the screen.
+    const QRect frame = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    const int decoration = frame.width() - inner.width();
+    const QRect target =
+        FrameWithin(frame, shown ? width : -dock->width(),
+                    window_->minimumSizeHint().width() + decoration, AvailableArea(window_));
+    window_->setGeometry(QRect(inner.topLeft() + (target.topLeft() - frame.topLeft()),
+                               inner.size() + (target.size() - frame.size())));
+    if (shown) window_->resizeDocks({dock}, {width}, Qt::Horizontal);
 }
 
 void GraphPanels::SetFindings(std::shared_ptr<const GraphFindings> findings) {

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 #include "platform/FileRoutines.h"
@@ -24,10 +24,11 @@ namespace {
 // first cycle opened, and the picture around "Document" two steps deep.
 void ShowPanels(pasdeps::TForm1& form) {
     for (QAction* entry : form.Panels->ViewMenu()->actions())
-        if (!entry->isChecked()) entry->trigger();
+        if (entry->isCheckable() && !entry->isChecked()) entry->trigger();
     form.resize(form.width(), 600);
-    QTreeWidget* cycles = form.Panels->Cycles()->Cycles();
-    if (cycles->topLevelItemCount() > 0) cycles->expandItem(cycles->topLevelItem(0));
+    QTreeView* cycles = form.Panels->Cycles()->Cycles();
+    QApplication::processEvents();
+    if (cycles->model()->rowCount() > 0) cycles->expand(cycles->model()->index(0, 0));
     pasdeps::GraphPanel* graph = form.Panels->Graph();
     graph->SetDepth(2);
     const auto analysis = form.CurrentGraph();
