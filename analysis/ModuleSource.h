@@ -2,6 +2,11 @@
 
 // What the unit graph takes from one source file: whether it is a module, its
 // name, and the entries of its uses clauses in the order they stand.
+//
+// Conditional compilation is not evaluated: every branch counts. After the
+// header, each branch of a conditional group is read from the state the
+// reading had at the group's start; after the group, the next token goes on
+// from the first branch end state that can take it (see ModuleSource.cpp).
 
 #include <optional>
 #include <string>
@@ -28,7 +33,9 @@ struct ModuleSource {
     std::optional<ModuleKind> kind;  // Unit, Program or Library; none: no module
     std::string name;                // as spelled in the header
     std::vector<UsesEntry> uses;     // interface then implementation, or the program's clause
-    std::optional<ClauseError> clauseError;
+    // In text order; more than one only when branches of conditional groups
+    // each broke their clause.
+    std::vector<ClauseError> clauseErrors;
 };
 
 // Reads one source from the lexer's current text, only as far as needed: a
@@ -40,7 +47,7 @@ ModuleSource ReadModuleSource(PascalLexer& lexer);
 ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer);
 
 // `warning: FILE:LINE: unexpected "TOKEN" in uses clause`; a token longer than
-// a line is cut and ends in "...".
+// a line is cut and ends in "...", its control bytes written "\x00".
 std::string ClauseWarning(const std::string& path, const ClauseError& error);
 
 }  // namespace pasdeps

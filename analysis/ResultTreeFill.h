@@ -62,7 +62,8 @@ void AddEntries(Sink& rebuild, ResultTreeData::NodeId parent, const TModuleList&
 // and lists the nodes to open in `opens`.
 template <class Sink>
 void FillResultTree(Sink& rebuild, const TModuleList& modules, std::vector<TreeOpening>& opens) {
-    rebuild.Reserve(result_tree_fill::CountNodes(modules), static_cast<std::size_t>(modules.Count()));
+    rebuild.Reserve(result_tree_fill::CountNodes(modules),
+                    static_cast<std::size_t>(modules.Count()));
     const ResultTreeData::TextRef interfaceText = rebuild.AddText(kInterfaceLabel);
     const ResultTreeData::TextRef implementationText = rebuild.AddText(kImplementationLabel);
     result_tree_fill::CaptionTexts<Sink> captions(rebuild);
@@ -73,7 +74,8 @@ void FillResultTree(Sink& rebuild, const TModuleList& modules, std::vector<TreeO
     for (const auto& module : modules) {
         const ResultTreeData::NodeId unit = rebuild.AddChild(ResultTreeData::kRoot, module->Name);
         const ResultTreeData::NodeId interfaceNode = rebuild.AddChild(unit, interfaceText);
-        const ResultTreeData::NodeId implementationNode = rebuild.AddChild(unit, implementationText);
+        const ResultTreeData::NodeId implementationNode =
+            rebuild.AddChild(unit, implementationText);
         groupNodes.clear();
         for (const auto& group : module->Groups)
             groupNodes.push_back(rebuild.AddChild(unit, captions.For(group->Caption())));

@@ -75,8 +75,8 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
                     DuplicateWarning(graph.nodes[first], graph.nodes[from]));
             }
         }
-        if (source.clauseError) {
-            analysis.warnings.push_back(ClauseWarning(graph.nodes[from].path, *source.clauseError));
+        for (const ClauseError& error : source.clauseErrors) {
+            analysis.warnings.push_back(ClauseWarning(graph.nodes[from].path, error));
         }
         for (const UsesEntry& entry : source.uses) {
             NodeId to = 0;

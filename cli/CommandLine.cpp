@@ -14,12 +14,13 @@ namespace pasdeps::cli {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Command>, 5> kSubcommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 6> kSubcommands{{
     {"cycles", Command::Cycles},
     {"unused", Command::Unused},
     {"external", Command::External},
     {"why", Command::Why},
     {"graph", Command::Graph},
+    {"check", Command::Check},
 }};
 
 bool ParseJobs(std::string_view text, int& jobs) {
@@ -87,7 +88,30 @@ bool TakeValue(std::span<char* const> arguments, std::size_t& i, std::string_vie
     return false;
 }
 
+constexpr std::array<std::string_view, 3> kTargets{"fpc-linux-x86_64", "delphi-win32",
+                                                   "delphi-win64"};
+
+// "-FuDIR", "-Fu DIR" and "--unit-path DIR"/"--unit-path=DIR"; returns false
+// when `argument` is none of them.
+bool TakeUnitPath(std::span<char* const> arguments, std::size_t& i,
+                  std::optional<std::string_view>& value) {
+    const std::string_view argument = arguments[i];
+    if (argument.starts_with("-Fu")) {
+        if (argument.size() > 3) {
+            value = argument.substr(3);
+        } else {
+            value = i + 1 < arguments.size() ? std::optional<std::string_view>(arguments[++i])
+                                             : std::nullopt;
+        }
+        return true;
+    }
+    return TakeValue(arguments, i, "--unit-path", value);
+}
+
 std::string PositionalError(Command command, std::size_t count) {
+    if (command == Command::Check) {
+        return count == 0 ? "no MAIN file given" : "more than one MAIN file given";
+    }
     if (command == Command::Why) {
         return count < 3 ? "why needs FROM, TO and FOLDER" : "why takes only FROM, TO and FOLDER";
     }
@@ -151,6 +175,19 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
+        } else if (subcommand && argument == "--no-config") {
+            options.noConfig = true;
+        } else if (subcommand && TakeUnitPath(arguments, i, value)) {
+            if (!value || value->empty()) return {options, "--unit-path needs a folder"};
+            options.unitPaths.emplace_back(*value);
+        } else if (options.command == Command::Check &&
+                   TakeValue(arguments, i, "--target", value)) {
+            if (!value || std::find(kTargets.begin(), kTargets.end(), *value) == kTargets.end()) {
+                return {options,
+                        "--target needs one of fpc-linux-x86_64, delphi-win32, "
+                        "delphi-win64"};
+            }
+            options.target = *value;
         } else {
             return {options, "unknown option '" + std::string(argument) + "'"};
         }
@@ -173,19 +210,27 @@ void PrintError(std::string_view message) {
     std::fprintf(stderr, "pasdeps-cli: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+void FinishReport(reports::OutputBuffer& out) {
+    if (!out.Flush()) throw EPlatformError("cannot write the report to standard output");
+}
+
 int Run(const Options& options, RunResults& results) {
-    if (options.help) {
-        const std::string usage = UsageText(options.command);
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
+    if (options.help || options.version) {
+        reports::OutputBuffer out(stdout);
+        if (options.help) {
+            out.Append(UsageText(options.command));
+        } else {
+            out.Append("pasdeps-cli " PASDEPS_VERSION "\n");
+        }
+        FinishReport(out);
         return kExitSuccess;
     }
-    if (options.version) {
-        std::printf("pasdeps-cli %s\n", PASDEPS_VERSION);
-        return kExitSuccess;
+    if (options.command == Command::Check) return RunCheck(options);
+    if (options.command != Command::Tree && IsMainFile(options.folder)) {
+        return RunGraphCommand(options, results);
     }
     if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
-        PrintError(problem);
-        return kExitUsage;
+        throw EUsageError(problem);
     }
     return options.command == Command::Tree ? RunTree(options, results)
                                             : RunGraphCommand(options, results);

@@ -8,6 +8,7 @@
 
 #include "analysis/AnalysisObjects.h"
 #include "analysis/UnitGraph.h"
+#include "platform/Errors.h"
 #include "platform/StringList.h"
 
 namespace pasdeps::cli {
@@ -16,10 +17,10 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;  // report printed, some folders unlisted
-inline constexpr int kExitFound = 4;       // cycles found, or no chain for "why"
+inline constexpr int kExitFound = 4;       // cycles found, no chain for "why", problems for "check"
 
 // The tree is the command without a subcommand name: pasdeps-cli FOLDER.
-enum class Command { Tree, Cycles, Unused, External, Why, Graph };
+enum class Command { Tree, Cycles, Unused, External, Why, Graph, Check };
 
 enum class Format { Text, Json, Dot, GraphMl };
 
@@ -35,6 +36,10 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
+    // check: how the compiler is set up
+    std::string target = "fpc-linux-x86_64";
+    std::vector<std::string> unitPaths;  // searched in order after the main file's folder
+    bool noConfig = false;               // leave the compiler's configuration file unread
 };
 
 struct ParsedArguments {
@@ -61,9 +66,20 @@ struct RunResults {
     std::unique_ptr<UnitGraphAnalysis> graph;
 };
 
+// A FOLDER that is no folder, or a "why" that names no unit there: raised by
+// the commands, shown by main with exit status 2.
+class EUsageError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
 // Runs the command the options ask for, writes its report to standard output
-// and any error to standard error, and returns the exit status. Errors of the
-// analysis are reported here; others (no memory, no thread) propagate.
+// and the notes of the reading to standard error, and returns the exit status
+// of a run that ended with a report (0, 3 or 4). Everything that ends a run
+// without one is thrown: EUsageError, the analysis's own EPlatformError (a
+// file that cannot be read, standard output that takes no more), and what the
+// system raises (no memory, no thread). main turns each into its message and
+// status.
 int Run(const Options& options, RunResults& results);
 
 // The same, releasing everything before it returns.

@@ -4,17 +4,37 @@
 
 #include <string_view>
 
+#include "analysis/ProjectCheck.h"
 #include "cli/CommandLine.h"
+#include "reports/OutputBuffer.h"
 
 namespace pasdeps::cli {
 
 // "pasdeps-cli: MESSAGE" and a line feed on standard error.
 void PrintError(std::string_view message);
 
+// Writes out what `out` holds; throws EPlatformError when standard output did
+// not take all of it (a full disk, a closed pipe), since a report cut short
+// must not end with status 0.
+void FinishReport(reports::OutputBuffer& out);
+
 // The result tree of the .pas files below the folder.
 int RunTree(const Options& options, RunResults& results);
 
 // cycles, unused, external, why and graph over the unit graph.
 int RunGraphCommand(const Options& options, RunResults& results);
+
+// check: the problems the compiler would stop at, for a main file.
+int RunCheck(const Options& options);
+
+// Whether FOLDER names a main file (project mode) rather than a folder.
+bool IsMainFile(const std::string& path);
+
+// Loads the program options.folder names as the compiler would.
+ProjectCheck LoadProgram(const Options& options);
+
+// The folders whose units belong to the program: the main file's and the
+// unit paths given.
+std::vector<std::string> ProgramFolders(const Options& options);
 
 }  // namespace pasdeps::cli

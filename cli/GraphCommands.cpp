@@ -2,7 +2,6 @@
 
 #include "analysis/GraphQueries.h"
 #include "cli/Commands.h"
-#include "platform/Errors.h"
 #include "reports/GraphDotReport.h"
 #include "reports/GraphJsonReport.h"
 #include "reports/GraphMlReport.h"
@@ -54,14 +53,15 @@ Report WriteGraph(const Options& options, const UnitGraph& graph, OutputBuffer& 
     return {};
 }
 
+// `projectUnused`: in project mode, the units the program never loads.
 Report WriteAnswer(const Options& options, const UnitGraph& graph, NodeId from, NodeId to,
-                   OutputBuffer& out) {
+                   const std::optional<std::vector<NodeId>>& projectUnused, OutputBuffer& out) {
     const bool json = options.format == Format::Json;
     switch (options.command) {
         case Command::Cycles:
             return WriteCycles(options, graph, out);
         case Command::Unused: {
-            const std::vector<NodeId> unused = UnusedUnits(graph);
+            const std::vector<NodeId> unused = projectUnused ? *projectUnused : UnusedUnits(graph);
             if (json) {
                 WriteUnusedJson(options.folder, graph, unused, out);
             } else {
@@ -83,6 +83,7 @@ Report WriteAnswer(const Options& options, const UnitGraph& graph, NodeId from, 
         case Command::Graph:
             return WriteGraph(options, graph, out);
         case Command::Tree:
+        case Command::Check:
             break;
     }
     return {};
@@ -109,12 +110,22 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 }  // namespace
 
 int RunGraphCommand(const Options& options, RunResults& results) {
-    try {
+    std::optional<std::vector<NodeId>> projectUnused;
+    if (IsMainFile(options.folder)) {
+        const ProjectCheck program = LoadProgram(options);
+        std::vector<LoadedModule> notLoaded;
+        if (options.command == Command::Unused) {
+            notLoaded = UnitsNotLoaded(program, ProgramFolders(options));
+            projectUnused.emplace();
+            for (std::size_t i = 0; i < notLoaded.size(); ++i) {
+                projectUnused->push_back(static_cast<NodeId>(program.modules.size() + i));
+            }
+        }
+        results.graph = std::make_unique<UnitGraphAnalysis>(
+            ProjectUnitGraph(program, options.scopeNames, notLoaded));
+    } else {
         results.graph = std::make_unique<UnitGraphAnalysis>(
             AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
-    } catch (const EPlatformError& error) {
-        PrintError(error.what());
-        return kExitAnalysisFailed;
     }
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;
@@ -126,22 +137,18 @@ int RunGraphCommand(const Options& options, RunResults& results) {
         const std::optional<NodeId> goal = graph.Resolve(options.to);
         if (!start || !goal) {
             ReportReading(options, analysis);
-            PrintError(!start
-                           ? "no module named '" + options.from + "' below '" + options.folder + "'"
-                           : "no unit or external name '" + options.to + "' below '" +
-                                 options.folder + "'");
-            return kExitUsage;
+            throw EUsageError(!start ? "no module named '" + options.from + "' below '" +
+                                           options.folder + "'"
+                                     : "no unit or external name '" + options.to + "' below '" +
+                                           options.folder + "'");
         }
         from = *start;
         to = *goal;
     }
 
     OutputBuffer out(stdout);
-    const Report report = WriteAnswer(options, graph, from, to, out);
-    if (!out.Flush()) {
-        PrintError("cannot write the report to standard output");
-        return kExitAnalysisFailed;
-    }
+    const Report report = WriteAnswer(options, graph, from, to, projectUnused, out);
+    FinishReport(out);
     const bool incomplete = ReportReading(options, analysis);
     if (report.status == kExitFound) {
         if (!report.finding.empty()) PrintError(report.finding);

@@ -1,24 +1,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 
+namespace {
+
+using namespace pasdeps::cli;
+
+int ReportUsageError(const ParsedArguments& parsed) {
+    std::string help = "pasdeps-cli";
+    if (const std::string_view name = CommandName(parsed.options.command); !name.empty()) {
+        help.append(" ").append(name);
+    }
+    std::fprintf(stderr, "pasdeps-cli: %s\nTry '%s --help'.\n", parsed.error.c_str(), help.c_str());
+    return kExitUsage;
+}
+
+}  // namespace
+
+// The one place where an error becomes a message and an exit status: the
+// commands and the core below them throw.
 int main(int argc, char** argv) {
-    using namespace pasdeps::cli;
     try {
         const ParsedArguments parsed =
             ParseArguments({argv + 1, static_cast<std::size_t>(argc - 1)});
-        if (!parsed.error.empty()) {
-            std::string help = "pasdeps-cli";
-            if (const std::string_view name = CommandName(parsed.options.command); !name.empty()) {
-                help.append(" ").append(name);
-            }
-            std::fprintf(stderr, "pasdeps-cli: %s\nTry '%s --help'.\n", parsed.error.c_str(),
-                         help.c_str());
-            return kExitUsage;
-        }
+        if (!parsed.error.empty()) return ReportUsageError(parsed);
         RunResults results;
         const int status = Run(parsed.options, results);
 #if !defined(PASDEPS_SANITIZED)
@@ -26,18 +36,24 @@ int main(int argc, char** argv) {
         // delay the exit, so the process ends here with the results alive and
         // the system takes the memory back at once. Sanitizer builds release
         // everything, so that the leak check still covers the whole run.
-        std::fflush(stdout);
+        std::fflush(stdout);  // written and checked by Run; nothing is left
         std::fflush(stderr);
         std::_Exit(status);
 #endif
         return status;
+    } catch (const EUsageError& error) {
+        PrintError(error.what());
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        PrintError("out of memory");
+        return kExitAnalysisFailed;
     } catch (const std::exception& error) {
-        // No memory, no thread: not the analysis's own errors, but still a
-        // message rather than an abort.
-        std::fprintf(stderr, "pasdeps-cli: %s\n", error.what());
+        // The analysis's own errors (a file that cannot be read, standard
+        // output that takes no more) and the system's (no thread).
+        PrintError(error.what());
         return kExitAnalysisFailed;
     } catch (...) {
-        std::fprintf(stderr, "pasdeps-cli: unknown error\n");
+        PrintError("unknown error");
         return kExitAnalysisFailed;
     }
 }

@@ -66,9 +66,13 @@ enum PanelsCase { kPanelsHidden, kPanelsShown, kPanelsShownAfter };
 const char* const kPanelsCaseNames[] = {"panels hidden", "both panels shown",
                                         "both panels shown after the analysis"};
 
+GraphPanels& PanelsOf(TForm1& form) {
+    return *form.findChild<GraphPanels*>(QStringLiteral("GraphPanels"));
+}
+
 void ShowPanels(TForm1& form) {
-    form.Panels->CyclesDock()->show();
-    form.Panels->GraphDock()->show();
+    PanelsOf(form).CyclesDock()->show();
+    PanelsOf(form).GraphDock()->show();
 }
 
 // Analyses the folder in the window, shown offscreen, and records the longest
@@ -113,8 +117,8 @@ void BM_AnalysisLongestEventLoopGap_Generated50k(benchmark::State& state) {
         clock.start();
         tick.start();
         if (panels == kPanelsShownAfter) {
-            form.Panels->CyclesDock()->hide();
-            form.Panels->GraphDock()->hide();
+            PanelsOf(form).CyclesDock()->hide();
+            PanelsOf(form).GraphDock()->hide();
             QApplication::processEvents();
         }
         form.OpenFolder(folder);

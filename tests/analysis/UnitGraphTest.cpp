@@ -105,6 +105,24 @@ TEST(UnitGraphTest, ScopeNamesAreTriedInTheOrderGiven) {
     EXPECT_EQ(graph.FindModule("Forms"), NodeId{2});
 }
 
+// A scope name is a fallback: a unit of the bare name wins over a scoped one,
+// for the clauses, for the queries' names and for a duplicate's check.
+TEST(UnitGraphTest, UnitOfTheBareNameComesBeforeScopeNames) {
+    const auto analysis = GraphFromTexts(
+        {
+            {"vcl/Vcl.Forms.pas", "unit Vcl.Forms;"},
+            {"Forms.pas", "unit Forms;"},
+            {"app.pas", "unit App; interface uses Forms; implementation uses Vcl.Forms;"},
+        },
+        {"Vcl"});
+    const UnitGraph& graph = analysis.graph;
+    EXPECT_EQ(EdgeList(graph), "App->Forms:interface App->Vcl.Forms:implementation");
+    EXPECT_EQ(graph.Resolve("forms"), NodeId{1});
+    EXPECT_EQ(graph.FindModule("Forms"), NodeId{1});
+    EXPECT_TRUE(analysis.warnings.empty());
+    EXPECT_EQ(testing::NodeNames(graph, UnusedUnits(graph)), "App");
+}
+
 TEST(AnalyzeUnitGraphTest, ReadsEverySourceExtensionInAnyCase) {
     const testing::TempFolder f;
     f.Write("a.pas", "unit A; interface uses B, C, D, E;");

@@ -191,23 +191,62 @@ TEST(CliTest, OutOfMemoryEndsWithAMessage) {
     const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 100000;");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(outcome.err.starts_with("pasdeps-cli: ")) << outcome.err;
-    EXPECT_EQ(outcome.err.find("terminate"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err, "pasdeps-cli: out of memory\n");
 #endif
 }
 
-// The fast exit that leaves the model to the system belongs to main: a caller
-// of Run in the same process gets the status back and goes on.
+// A report that standard output does not take ends with status 1 and says so,
+// whether the stream's own buffer takes the text and only the flush fails (a
+// short report) or the write itself fails (a report longer than that buffer).
+TEST(CliTest, ReportThatCannotBeWrittenEndsWithStatusOne) {
+    const testing::TempFolder f;
+    f.Write("A.pas", "unit A;\nuses B;\n");
+    const testing::TempFolder many;
+    for (int i = 0; i < 300; ++i) {
+        many.Write("Unit" + std::to_string(i) + ".pas", "unit Unit" + std::to_string(i) + ";\n");
+    }
+    const std::string cannotWrite = "pasdeps-cli: cannot write the report to standard output\n";
+    const struct {
+        const char* label;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"short tree", {f.Str()}},
+        {"long tree", {many.Str()}},
+        {"json tree", {"--format", "json", f.Str()}},
+        {"graph command", {"unused", f.Str()}},
+        {"help", {"--help"}},
+    };
+    for (const auto& row : cases) {
+        const Outcome outcome = RunCli(row.arguments, "exec >/dev/full;");
+        EXPECT_EQ(outcome.status, 1) << row.label;
+        EXPECT_EQ(outcome.err, cannotWrite) << row.label;
+    }
+}
+
+// The fast exit that leaves the model to the system belongs to main, and so
+// does turning errors into statuses: a caller of Run in the same process gets
+// the status back, or the error thrown, and goes on.
 TEST(CliTest, RunReturnsToItsCaller) {
     const testing::TempFolder f;
     f.Write("notes.txt", "");  // nothing to print but a note on standard error
+    f.Write("old.pas/B.pas", "unit B;");
     cli::Options options;
     options.command = cli::Command::Unused;
-    options.folder = f.Str();
+    options.folder = f.Str() + "/old.pas";
     EXPECT_EQ(cli::Run(options), 0);
     options.command = cli::Command::Tree;
     options.folder = f.Str() + "/none";
-    EXPECT_EQ(cli::Run(options), 2);
+    EXPECT_THROW(cli::Run(options), cli::EUsageError);
+    options.folder = f.Str();
+    try {
+        cli::Run(options);
+        ADD_FAILURE() << "a folder read as a file must fail the run";
+    } catch (const cli::EUsageError&) {
+        ADD_FAILURE() << "an unreadable file is no usage error";
+    } catch (const EPlatformError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + f.Str() + "/old.pas\". Is a directory");
+    }
 }
 
 TEST(CliTest, HelpAndVersionGoToStandardOutput) {

@@ -52,8 +52,8 @@ Drawn DrawnOf(const NeighbourhoodPicture& picture) {
 TEST(Butterfly, PutsUsersLeftAndUsesRightWithOnlyTheEdgesThatMatter) {
     const UnitGraph graph = MakeGraph(AroundC());
     const std::vector<bool> inCycle = EdgesInCycles(graph);
-    const std::set<std::string> atCentre = {"C>U1!",  "C>>U1!", "C>U2",  "C>X",
-                                            "C>M!",   "M>C!",   "P1>C!", "P2>C"};
+    const std::set<std::string> atCentre = {"C>U1!", "C>>U1!", "C>U2",  "C>X",
+                                            "C>M!",  "M>C!",   "P1>C!", "P2>C"};
     const auto with = [&](std::set<std::string> edges, std::initializer_list<const char*> more) {
         for (const char* edge : more) edges.insert(edge);
         return edges;
@@ -200,8 +200,8 @@ TEST(Butterfly, LaysOutColumnsLeftToRightWithoutOverlapsAndParallelEdgesApart) {
         EXPECT_NE(one.points, other.points);
         // Apart where they leave the box on one side and where they enter.
         const auto sameSpot = [](QPointF p, QPointF q) { return (p - q).manhattanLength() < 3; };
-        const bool sameDirection = laid.picture.edges[edges[0]].from ==
-                                   laid.picture.edges[edges[1]].from;
+        const bool sameDirection =
+            laid.picture.edges[edges[0]].from == laid.picture.edges[edges[1]].from;
         const QPointF otherStart = sameDirection ? other.points.front() : other.points.back();
         EXPECT_FALSE(sameSpot(one.points.front(), otherStart));
     }

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "GraphTestHelpers.h"
+#include "UiTestHelpers.h"
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "support/TempFolder.h"
@@ -22,6 +26,8 @@ namespace pasdeps::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+GraphPanels* PanelsOf(const TForm1& form) { return Named<GraphPanels>(form, "GraphPanels"); }
 
 // The window with its panels, against the real settings file beside this
 // test's executable.
@@ -95,7 +101,7 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
     TForm1& form = Start();
     EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
     EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
-    QList<QAction*> entries = form.Panels->ViewMenu()->actions();
+    QList<QAction*> entries = PanelsOf(form)->ViewMenu()->actions();
     EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф", "", "Назад"}));
     EXPECT_EQ(entries.back()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
     entries.resize(2);
@@ -103,29 +109,29 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
         EXPECT_TRUE(entry->isCheckable());
         EXPECT_FALSE(entry->isChecked());
     }
-    EXPECT_FALSE(form.Panels->CyclesDock()->isVisible());
-    EXPECT_FALSE(form.Panels->GraphDock()->isVisible());
+    EXPECT_FALSE(PanelsOf(form)->CyclesDock()->isVisible());
+    EXPECT_FALSE(PanelsOf(form)->GraphDock()->isVisible());
     // Untouched panels leave the settings file as it always was.
     Exit();
     EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n");
 }
 
 TEST_F(GraphPanelsTest, ThePanelsShownAreRememberedInTheirOwnSection) {
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
-    EXPECT_TRUE(form_->Panels->CyclesDock()->isVisible());
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(PanelsOf(*form_)->CyclesDock()->isVisible());
     Exit();
-    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=1\r\n");
+    EXPECT_NE(SettingsText().find("[Panels]\r\nCycles=1\r\n"), std::string::npos);
 
     TForm1& again = Start();
-    EXPECT_TRUE(again.Panels->CyclesDock()->isVisible());
-    EXPECT_TRUE(again.Panels->ViewMenu()->actions().at(0)->isChecked());
-    EXPECT_FALSE(again.Panels->GraphDock()->isVisible());
-    again.Panels->ViewMenu()->actions().at(1)->trigger();
-    again.Panels->ViewMenu()->actions().at(0)->trigger();
-    EXPECT_FALSE(again.Panels->CyclesDock()->isVisible());
-    EXPECT_TRUE(again.Panels->GraphDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->CyclesDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->ViewMenu()->actions().at(0)->isChecked());
+    EXPECT_FALSE(PanelsOf(again)->GraphDock()->isVisible());
+    PanelsOf(again)->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(again)->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_FALSE(PanelsOf(again)->CyclesDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->GraphDock()->isVisible());
     Exit();
-    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=0\r\nGraph=1\r\n");
+    EXPECT_NE(SettingsText().find("[Panels]\r\nCycles=0\r\nGraph=1\r\n"), std::string::npos);
 }
 
 // A and B name each other in their interfaces; C uses A.
@@ -138,9 +144,9 @@ void WriteCycleFixture(const TempFolder& folder) {
 TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
     const TempFolder folder;
     WriteCycleFixture(folder);
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
-    CyclesPanel& panel = *form_->Panels->Cycles();
+    CyclesPanel& panel = *PanelsOf(*form_)->Cycles();
     CyclesModel& cycles = panel.CyclesList();
     FetchAll(cycles, {});
     ASSERT_GE(cycles.rowCount(), 1);
@@ -158,9 +164,9 @@ TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
 TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
     const TempFolder folder;
     WriteCycleFixture(folder);
-    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(1)->trigger();
     Analyse(folder);
-    GraphPanel* graph = form_->Panels->Graph();
+    GraphPanel* graph = PanelsOf(*form_)->Graph();
     QSignalSpy shown(graph, &GraphPanel::LayoutShown);
 
     ASSERT_TRUE(form_->SelectUnitInTree(PathOf("C")));
@@ -204,7 +210,7 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     const TempFolder folder;
     WriteCycleFixture(folder);
     folder.Write("D.pas", "unit D;\ninterface\nuses SysUtils;\nimplementation\nuses C;\nend.\n");
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
     const std::weak_ptr<const UnitGraphAnalysis> first = graph_;
 
@@ -212,16 +218,16 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     CyclesPanel reference;
     reference.SetFindings(FindGraphFindings(graph_));
     reference.show();
-    const std::vector<QString> rows = PanelRows(*form_->Panels->Cycles());
+    const std::vector<QString> rows = PanelRows(*PanelsOf(*form_)->Cycles());
     EXPECT_EQ(rows, PanelRows(reference));
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("Циклы (2)")), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("SysUtils | 1")), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("D")), rows.end());
 
     // The graph panel finds the units by their files in the same findings.
-    form_->Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(*form_)->ViewMenu()->actions().at(1)->trigger();
     ASSERT_TRUE(form_->SelectUnitInTree(PathOf("D")));
-    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+    EXPECT_EQ(PanelsOf(*form_)->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
 
     // A new analysis replaces them, and nothing keeps the old ones alive.
     reference.SetFindings(nullptr);
@@ -229,12 +235,12 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     folder.Write("E.pas", "unit E;\n");
     Analyse(folder);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.expired(); }, 30'000));
-    EXPECT_NE(PanelRows(*form_->Panels->Cycles()), rows);
+    EXPECT_NE(PanelRows(*PanelsOf(*form_)->Cycles()), rows);
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
-    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(1)->trigger();
     GraphSpec star;
     star.modules.push_back("Centre");
     for (NodeId i = 1; i <= 5000; ++i) {
@@ -242,11 +248,59 @@ TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
         star.edges.push_back(Uses(i, 0));
         star.edges.push_back(Uses(i, 1 + i % 5000));
     }
-    form_->Panels->SetFindings(FindGraphFindings(MakeAnalysis(star)));
-    form_->Panels->ShowUnit("/src/Centre.pas");
-    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+    PanelsOf(*form_)->SetFindings(FindGraphFindings(MakeAnalysis(star)));
+    PanelsOf(*form_)->ShowUnit("/src/Centre.pas");
+    EXPECT_EQ(PanelsOf(*form_)->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
     Exit();
     QTest::qWait(100);
+}
+
+TEST_F(GraphPanelsTest, ShowingThePanelsKeepsTheWholeWindowOnASmallScreen) {
+    TForm1& form = Start();
+    const QRect screen = form.screen()->availableGeometry();
+    // Near the right edge of a screen too narrow for the tree and both panels.
+    ASSERT_LT(screen.width(), 1300);
+    form.move(screen.right() - form.frameGeometry().width() - 20, screen.top() + 10);
+    QApplication::processEvents();
+    for (const int entry : {0, 1}) {
+        PanelsOf(form)->ViewMenu()->actions().at(entry)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << entry;
+    }
+    // The panels took what the screen could not give from the tree.
+    EXPECT_EQ(form.frameGeometry().width(), screen.width());
+    EXPECT_GT(PanelsOf(form)->GraphDock()->width(), 0);
+    EXPECT_GT(form.TreeView1->width(), 0);
+    PanelsOf(form)->ViewMenu()->actions().at(1)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    EXPECT_LT(form.frameGeometry().width(), screen.width());
+}
+
+TEST_F(GraphPanelsTest, TheLayoutIsRememberedOnceTouchedAndPutBackOnlyWhereItFits) {
+    TForm1& form = Start();
+    const QRect screen = form.screen()->availableGeometry();
+    form.setGeometry(QRect(screen.left() + 40, screen.top() + 30, 500, 400));
+    PanelsOf(form)->ViewMenu()->actions().at(0)->trigger();
+    QApplication::processEvents();
+    const QRect arranged = form.geometry();
+    Exit();
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("[WindowLayout]\r\nGeometry="), std::string::npos) << text;
+
+    TForm1& again = Start();
+    EXPECT_EQ(again.geometry(), arranged);
+    EXPECT_TRUE(PanelsOf(again)->CyclesDock()->isVisible());
+    Exit();
+
+    // Made on a wider screen: the window takes the panels' own sizes instead.
+    const std::size_t at = text.find("Geometry=");
+    std::string wider = text;
+    wider.replace(at, text.find('\r', at) - at, "Geometry=10,10,5000,400");
+    std::ofstream(settingsFile_, std::ios::binary) << wider;
+    TForm1& third = Start();
+    EXPECT_TRUE(screen.contains(third.frameGeometry()));
+    EXPECT_NE(third.width(), 5000);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@ namespace {
 // `frame` moved by as little as it takes to lie inside `available`, which is
 // at least as large.
 QRect MovedInside(QRect frame, const QRect& available) {
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
     return frame;
 }
 
@@ -17,8 +19,8 @@ QRect MovedInside(QRect frame, const QRect& available) {
 
 QRect FrameWithin(const QRect& frame, int widthChange, int minimumWidth, const QRect& available) {
     if (!available.isValid()) return frame;
-    const int width = std::clamp(frame.width() + widthChange, std::min(minimumWidth, available.width()),
-                                 available.width());
+    const int width = std::clamp(frame.width() + widthChange,
+                                 std::min(minimumWidth, available.width()), available.width());
     const int height = std::min(frame.height(), available.height());
     return MovedInside(QRect(frame.topLeft(), QSize(width, height)), available);
 }

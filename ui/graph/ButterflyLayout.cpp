@@ -54,7 +54,8 @@ GraphLayout LayOutButterfly(const LayoutRequest& request) {
         std::vector<double> sum(count, 0);
         std::vector<int> links(count, 0);
         for (const LayoutEdgeRequest& edge : request.edges) {
-            for (const auto& [here, there] : {std::pair{edge.from, edge.to}, {edge.to, edge.from}}) {
+            for (const auto& [here, there] :
+                 {std::pair{edge.from, edge.to}, {edge.to, edge.from}}) {
                 if (request.columns[here] - first == static_cast<int>(column) &&
                     request.columns[there] - first == static_cast<int>(column) + inward) {
                     sum[here] += rowOf[there];

@@ -54,8 +54,7 @@ bool FetchedRows::CanGrow(std::uint64_t list, std::size_t total) const {
     return static_cast<std::size_t>(Shown(list, total)) < total;
 }
 
-bool FetchedRows::NextChunk(std::uint64_t list, std::size_t total, int* first,
-                            int* last) const {
+bool FetchedRows::NextChunk(std::uint64_t list, std::size_t total, int* first, int* last) const {
     const int shown = Shown(list, total);
     const int grown = AsRow(std::min(total, static_cast<std::size_t>(shown) + kRowsPerFetch));
     if (grown == shown) return false;
@@ -98,7 +97,6 @@ bool CyclesModel::HasMembersRow(std::size_t cycle) const {
     const std::size_t onPath = c.path.empty() ? 0 : c.path.size() - 1;
     return c.members.size() > onPath;
 }
-
 
 std::size_t CyclesModel::ListTotal(const QModelIndex& parent, std::uint64_t* list) const {
     if (!findings_) return 0;

@@ -14,6 +14,8 @@ class QMenuBar;
 
 namespace pasdeps {
 
+class TSimpleSettingsManager;
+
 class CyclesPanel;
 class GraphPanel;
 
@@ -23,6 +25,15 @@ inline constexpr const char* kViewMenuTitle = "Вид";
 inline constexpr const char* kPanelsSection = "Panels";
 inline constexpr const char* kCyclesShownIdent = "Cycles";
 inline constexpr const char* kGraphShownIdent = "Graph";
+// The window's place and size ("left,top,width,height" inside its frame),
+// its frame's margins in the same form, and the panels' arrangement (Qt's
+// saved state, Base64); written at closing once the user has shown, hidden,
+// moved or resized a panel, and put back only where the window fits the
+// screen.
+inline constexpr const char* kLayoutSection = "WindowLayout";
+inline constexpr const char* kGeometryIdent = "Geometry";
+inline constexpr const char* kFrameIdent = "Frame";
+inline constexpr const char* kDocksIdent = "Docks";
 
 // The window's two graph panels, "Циклы" and "Граф", as dock widgets, and the
 // menu "Вид" that shows and hides them. Both are hidden until asked for; the
@@ -31,8 +42,9 @@ class GraphPanels final : public QObject {
     Q_OBJECT
 public:
     // Adds the docks to `window` and the menu to the end of `menuBar`, and
-    // shows the panels the settings remember as shown.
-    GraphPanels(QMainWindow* window, QMenuBar* menuBar);
+    // shows the panels `settings` remembers as shown. `settings` is not
+    // owned and outlives this object.
+    GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettingsManager& settings);
 
     // A new analysis for both panels, its findings already worked out.
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
@@ -49,18 +61,28 @@ signals:
     // A panel asks for this module to be selected in the tree.
     void UnitChosen(const std::string& path);
 
+protected:
+    // The window's closing (to save the layout) and the docks' resizing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void SaveLayout();
+    void RestoreLayout();
+    // Moves and if need be shrinks the window into its screen's free area.
+    void KeepOnScreen();
     void AddPanel(QDockWidget* dock, const char* ident, int width);
-    // Widens the window by a panel that appears, and narrows it by one that
-    // goes, so that the tree keeps its room.
+    // Widens the window by a panel that appears, as far as the screen
+    // allows, and narrows it by one that goes.
     void Fit(QDockWidget* dock, int width, bool shown);
 
     QMainWindow* window_;  // not owned: the window owns this object
-    QMenu* viewMenu_;      // these are owned by the window's widgets
+    TSimpleSettingsManager& settings_;
+    QMenu* viewMenu_;  // these are owned by the window's widgets
     QDockWidget* cyclesDock_;
     QDockWidget* graphDock_;
     CyclesPanel* cycles_;
     GraphPanel* graph_;
+    bool touched_ = false;  // the user showed, hid, moved or resized a panel
 };
 
 }  // namespace pasdeps
