@@ -326,6 +326,7 @@ private:
     void Fail(ReadState& state, Token& token) {
         ClauseError error;
         error.line = token.line;
+        error.offset = token.offset;
         error.atEnd = token.kind == TokenKind::End;
         error.token = std::move(token.text);
         module_.clauseErrors.push_back(std::move(error));
@@ -434,7 +435,8 @@ ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer) {
 }
 
 std::string ClauseWarning(const std::string& path, const ClauseError& error) {
-    std::string message = "warning: " + path + ":" + std::to_string(error.line) + ": unexpected ";
+    const std::string& file = error.file.empty() ? path : error.file;
+    std::string message = "warning: " + file + ":" + std::to_string(error.line) + ": unexpected ";
     if (error.atEnd) {
         message += "end of file";
     } else {

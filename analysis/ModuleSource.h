@@ -27,6 +27,8 @@ struct ClauseError {
     std::size_t line = 1;
     std::string token;  // as written; empty when the text ended inside the clause
     bool atEnd = false;
+    std::size_t offset = 0;  // of the token in the text read
+    std::string file = {};   // the include file holding it; empty: the module's own
 };
 
 struct ModuleSource {
@@ -36,6 +38,11 @@ struct ModuleSource {
     // In text order; more than one only when branches of conditional groups
     // each broke their clause.
     std::vector<ClauseError> clauseErrors;
+    // The compiler's reading: "warning: FILE:LINE: cannot open include file
+    // "NAME"" for each include file found nowhere, and how many conditions
+    // could not be evaluated.
+    std::vector<std::string> readingWarnings;
+    std::size_t unknownConditions = 0;
 };
 
 // Reads one source from the lexer's current text, only as far as needed: a
@@ -47,7 +54,8 @@ ModuleSource ReadModuleSource(PascalLexer& lexer);
 ModuleSource ReadModuleSource(ByteSource& source, PascalLexer& lexer);
 
 // `warning: FILE:LINE: unexpected "TOKEN" in uses clause`; a token longer than
-// a line is cut and ends in "...", its control bytes written "\x00".
+// a line is cut and ends in "...", its control bytes written "\x00". FILE is
+// the error's own file when it has one, else `path`.
 std::string ClauseWarning(const std::string& path, const ClauseError& error);
 
 }  // namespace pasdeps

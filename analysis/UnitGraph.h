@@ -5,15 +5,15 @@
 // compares names without regard to ASCII case, and links every uses-clause
 // entry to the unit it names. The command line and the window both build on it.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "analysis/AnalysisProgress.h"
 
 namespace pasdeps {
 
@@ -86,23 +86,15 @@ private:
     std::unordered_map<std::string, NodeId> externals_;
 };
 
-// Shared between a running analysis and the thread that watches it (the
-// window). Both fields may be read and written from any thread.
-struct AnalysisProgress {
-    std::atomic<std::size_t> filesRead{0};
-    std::atomic<bool> cancelRequested{false};
-};
-
-// Raised by an analysis that stopped because its progress object asked it to.
-class AnalysisCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "analysis cancelled"; }
-};
+struct CompilerSettings;
 
 struct UnitGraphOptions {
     std::vector<std::string> scopeNames;
     int readerThreads = 0;                 // 0: one per processor
     AnalysisProgress* progress = nullptr;  // not owned; optional
+    // Not owned; optional. When it asks for the compiler's reading, each file
+    // is preprocessed: conditions evaluated, include files read.
+    const CompilerSettings* compiler = nullptr;
 };
 
 // What one analysis of a folder gives besides the graph. Messages are complete
@@ -113,6 +105,8 @@ struct UnitGraphAnalysis {
     std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
     // "Cannot list folder ..." as the tree's scan gives them.
     std::vector<std::string> unlistedFolders;
+    // The compiler's reading: conditions that could not be evaluated.
+    std::size_t unknownConditions = 0;
 };
 
 // Reads every source file below `folder` (extensions .pas .pp .p .lpr .dpr,

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace pasdeps {
+#include "analysis/CompilerTargets.h"
 
-enum class CompilerFamily : unsigned char { FreePascal, Delphi };
+namespace pasdeps {
 
 struct UnitSearchPaths {
     CompilerFamily family = CompilerFamily::FreePascal;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/CompilerSettings.h"
 #include "analysis/UnitGraph.h"
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -36,10 +37,14 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
-    // check: how the compiler is set up
-    std::string target = "fpc-linux-x86_64";
-    std::vector<std::string> unitPaths;  // searched in order after the main file's folder
-    bool noConfig = false;               // leave the compiler's configuration file unread
+    // Project files: the choices they leave open.
+    std::string buildMode;   // .lpi
+    std::string lazarusDir;  // .lpi: where required packages are looked for
+    std::string config;      // .dproj
+    std::string platform;    // .dproj
+    // Subcommands: the compiler's reading (target, symbols, unit and include
+    // paths, --no-config).
+    CompilerSettings compiler;
 };
 
 struct ParsedArguments {

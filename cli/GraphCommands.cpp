@@ -101,6 +101,13 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
                    " files that are no unit, program or library");
     }
     for (const std::string& message : analysis.unlistedFolders) PrintError("warning: " + message);
+    if (analysis.unknownConditions > 0) {
+        const bool taken = options.compiler.unknown == UnknownCondition::True;
+        PrintError("note: " + std::to_string(analysis.unknownConditions) +
+                   (analysis.unknownConditions == 1 ? " condition" : " conditions") +
+                   " could not be evaluated and took the " + (taken ? "true" : "false") +
+                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
+    }
     if (analysis.graph.moduleCount == 0 && analysis.skippedFiles == 0) {
         PrintError("no Pascal sources below '" + options.folder + "'");
     }
@@ -112,20 +119,20 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 int RunGraphCommand(const Options& options, RunResults& results) {
     std::optional<std::vector<NodeId>> projectUnused;
     if (IsMainFile(options.folder)) {
-        const ProjectCheck program = LoadProgram(options);
+        const LoadedProgram program = LoadProgram(options);
         std::vector<LoadedModule> notLoaded;
         if (options.command == Command::Unused) {
-            notLoaded = UnitsNotLoaded(program, ProgramFolders(options));
+            notLoaded = UnitsNotLoaded(program.check, program.folders, program.compiler);
             projectUnused.emplace();
             for (std::size_t i = 0; i < notLoaded.size(); ++i) {
-                projectUnused->push_back(static_cast<NodeId>(program.modules.size() + i));
+                projectUnused->push_back(static_cast<NodeId>(program.check.modules.size() + i));
             }
         }
         results.graph = std::make_unique<UnitGraphAnalysis>(
-            ProjectUnitGraph(program, options.scopeNames, notLoaded));
+            ProjectUnitGraph(program.check, program.scopeNames, notLoaded));
     } else {
-        results.graph = std::make_unique<UnitGraphAnalysis>(
-            AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
+        results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
+            options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
     }
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;

@@ -1,5 +1,7 @@
 #include "cli/Usage.h"
 
+#include "cli/CompilerOptions.h"
+
 namespace pasdeps::cli {
 
 namespace {
@@ -47,9 +49,15 @@ constexpr std::string_view kGraphCommon =
     "                  processor, at most 8); the result does not depend on it\n"
     "  --help          show this help and exit\n"
     "\n"
+    "The compiler's reading:\n";
+
+constexpr std::string_view kGraphReading =
+    "\n"
     "Sources are the files below FOLDER named *.pas, *.pp, *.p, *.lpr or *.dpr (any\n"
-    "case). Comments, strings and compiler directives are understood; conditional\n"
-    "compilation is not evaluated, so every branch counts. Names compare without\n"
+    "case). Comments, strings and compiler directives are understood. Without a\n"
+    "target, symbols, paths or a mode, conditional compilation is not evaluated, so\n"
+    "every branch counts and include files are not read; with any of them, each\n"
+    "file is read as the compiler reads it (see the README). Names compare without\n"
     "regard to case. Warnings (a unit defined twice, a uses clause that cannot be\n"
     "read) and the number of files that are no unit, program or library go to\n"
     "standard error.\n"
@@ -131,7 +139,7 @@ constexpr std::string_view kGraphUsage =
 constexpr std::string_view kGraphStatus = ".\n";
 
 constexpr std::string_view kCheckUsage =
-    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN\n"
+    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN|PROJECT\n"
     "\n"
     "Loads the units of the program MAIN as the compiler would, without compiling\n"
     "them, and prints every problem it would stop at, the one it would report\n"
@@ -142,7 +150,10 @@ constexpr std::string_view kCheckUsage =
     "A unit is looked for as the compiler looks: the file of \"NAME in 'FILE'\",\n"
     "the current folder, MAIN's folder, the unit paths in order, then the folders\n"
     "the compiler's configuration file (fpc.cfg) names. A unit found only\n"
-    "compiled (.ppu) is taken as it is.\n"
+    "compiled (.ppu) is taken as it is. PROJECT is a Lazarus project (.lpi) or a\n"
+    "Delphi project (.dproj): its main file, unit folders and the folders of the\n"
+    "packages it requires are taken from it. The other subcommands also take\n"
+    "MAIN or PROJECT in place of FOLDER and then answer for the units it loads.\n"
     "\n"
     "Options:\n"
     "  --format text   a problem a line (the default)\n"
@@ -154,6 +165,11 @@ constexpr std::string_view kCheckUsage =
     "  --target NAME   fpc-linux-x86_64 (the default), delphi-win32 or delphi-win64;\n"
     "                  Delphi's targets look for .pas files in any case and word\n"
     "                  the problems as Delphi does\n"
+    "  --build-mode NAME  a Lazarus project's build mode (default: its own)\n"
+    "  --lazarus-dir DIR  where a Lazarus project's packages are looked for\n"
+    "                  (default: the Lazarus sources installed below /usr/lib/lazarus)\n"
+    "  --config NAME, --platform NAME  a Delphi project's configuration and\n"
+    "                  platform (default: its own)\n"
     "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when the compiler would find no problem, 1 when a file cannot\n"
@@ -163,7 +179,11 @@ constexpr std::string_view kCheckUsage =
 
 std::string UsageText(Command command) {
     const auto subcommand = [](std::string_view own, std::string_view status) {
-        return std::string(own).append(kGraphCommon).append(status);
+        return std::string(own)
+            .append(kGraphCommon)
+            .append(kCompilerOptionsUsage)
+            .append(kGraphReading)
+            .append(status);
     };
     switch (command) {
         case Command::Tree:
