@@ -25,12 +25,11 @@ mkdir -p "$work/inc" "$work/out"
 args=(-dx86_64 -Fux86_64 -Fusystems -Fux86 -Fiinc -Fix86_64 -Fix86 "-Fi$work/inc" pp.pas)
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-timed() {  # prints wall seconds of one run of "$@" in $src
-  local start end
-  start=$(date +%s.%N)
-  (cd "$src" && "$@" >/dev/null 2>&1) || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+# Prints "WALL CPU" seconds of one run of "$@" in $src (CPU: user + system,
+# which a machine busy with other work changes less than the wall time).
+timed() {
+  (cd "$src" && /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null 2>&1) || true
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$work/time"
 }
 
 # What each says; a reader that stops early ends the pipe, which is no failure.
@@ -41,8 +40,15 @@ timed() {  # prints wall seconds of one run of "$@" in $src
   sed 's/^/fpc:   /'; } || true
 
 timed "$cli" check "${args[@]}" >/dev/null  # warm the cache
-ours=$(for _ in $(seq "$runs"); do timed "$cli" check "${args[@]}"; done | median)
-theirs=$(for _ in $(seq "$runs"); do rm -rf "$work/out"/*; timed fpc -s "-FU$work/out" "${args[@]}"; done | median)
-printf 'check on compiler/pp.pas: %.3f s (median of %d)\n' "$ours" "$runs"
-printf 'fpc -s up to its first error: %.3f s (median of %d)\n' "$theirs" "$runs"
-printf 'ratio check / fpc: %.2f\n' "$(echo "$ours / $theirs" | bc -l)"
+for _ in $(seq "$runs"); do timed "$cli" check "${args[@]}"; done >"$work/ours"
+for _ in $(seq "$runs"); do
+  rm -rf "$work/out"/*
+  timed fpc -s "-FU$work/out" "${args[@]}"
+done >"$work/theirs"
+for column in 1 2; do
+  what=$([ "$column" = 1 ] && echo "wall" || echo "CPU")
+  ours=$(cut -d' ' -f"$column" "$work/ours" | median)
+  theirs=$(cut -d' ' -f"$column" "$work/theirs" | median)
+  printf '%s: check on compiler/pp.pas %.3f s, fpc -s up to its first error %.3f s, ratio %.3f (medians of %d)\n' \
+    "$what" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)" "$runs"
+done
