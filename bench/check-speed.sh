@@ -29,7 +29,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # which a machine busy with other work changes less than the wall time).
 timed() {
   (cd "$src" && /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null 2>&1) || true
-  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$work/time"
+  tail -n 1 "$work/time" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
 }
 
 # What each says; a reader that stops early ends the pipe, which is no failure.
