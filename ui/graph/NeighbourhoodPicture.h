@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/GraphQueries.h"
 #include "analysis/UnitGraph.h"
 
 namespace pasdeps {
@@ -34,11 +35,12 @@ struct NeighbourhoodPicture {
 };
 
 // At most this many nodes are drawn: more cannot be read in a panel, and the
-// layout's time grows with them.
-inline constexpr std::size_t kMaxPictureNodes = 200;
+// layout's time grows with them. The command line's graph --focus keeps the
+// same caps.
+inline constexpr std::size_t kMaxPictureNodes = kNeighbourhoodMaxNodes;
 // Units that use each other heavily can have far more edges than nodes; the
 // edges at the centre are kept first, then the others in graph order.
-inline constexpr std::size_t kMaxPictureEdges = 600;
+inline constexpr std::size_t kMaxPictureEdges = kNeighbourhoodMaxEdges;
 
 // The picture of one unit's neighbourhood drawn as a butterfly: what the
 // centre uses, breadth-first to `depth` steps, on one side; its users, as
