@@ -837,7 +837,7 @@ void Preprocessor::IncludeDirective(SourcePosition where) {
     std::optional<FoundInclude> found;
     if (frames_.size() < kMaxIncludeDepth) found = FindIncludeFile(reader_, written, places);
     if (!found) {
-        includeProblems_.push_back({where, written});
+        includeProblems_.push_back({where, written, handedOut_ + out_.size()});
         return;
     }
     files_.push_back({std::move(found->path), std::move(found->bytes), {}});

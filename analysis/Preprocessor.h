@@ -32,6 +32,9 @@ struct SourcePosition {
 struct IncludeProblem {
     SourcePosition where;  // the "$" of the directive
     std::string name;      // as written, quotes removed
+    // Where the text yielded goes on after the directive: orders the problem
+    // among the tokens read.
+    std::size_t offset = 0;
 };
 
 class Preprocessor : public ByteSource {

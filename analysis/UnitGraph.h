@@ -5,15 +5,15 @@
 // compares names without regard to ASCII case, and links every uses-clause
 // entry to the unit it names. The command line and the window both build on it.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "analysis/AnalysisProgress.h"
 
 namespace pasdeps {
 
@@ -84,19 +84,6 @@ private:
     std::unordered_map<std::string, NodeId> units_;
     std::unordered_map<std::string, NodeId> programsAndLibraries_;
     std::unordered_map<std::string, NodeId> externals_;
-};
-
-// Shared between a running analysis and the thread that watches it (the
-// window). Both fields may be read and written from any thread.
-struct AnalysisProgress {
-    std::atomic<std::size_t> filesRead{0};
-    std::atomic<bool> cancelRequested{false};
-};
-
-// Raised by an analysis that stopped because its progress object asked it to.
-class AnalysisCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "analysis cancelled"; }
 };
 
 struct CompilerSettings;

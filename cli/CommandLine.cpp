@@ -89,26 +89,6 @@ bool TakeValue(std::span<char* const> arguments, std::size_t& i, std::string_vie
     return false;
 }
 
-constexpr std::array<std::string_view, 3> kTargets{"fpc-linux-x86_64", "delphi-win32",
-                                                   "delphi-win64"};
-
-// "-FuDIR", "-Fu DIR" and "--unit-path DIR"/"--unit-path=DIR"; returns false
-// when `argument` is none of them.
-bool TakeUnitPath(std::span<char* const> arguments, std::size_t& i,
-                  std::optional<std::string_view>& value) {
-    const std::string_view argument = arguments[i];
-    if (argument.starts_with("-Fu")) {
-        if (argument.size() > 3) {
-            value = argument.substr(3);
-        } else {
-            value = i + 1 < arguments.size() ? std::optional<std::string_view>(arguments[++i])
-                                             : std::nullopt;
-        }
-        return true;
-    }
-    return TakeValue(arguments, i, "--unit-path", value);
-}
-
 std::string PositionalError(Command command, std::size_t count) {
     if (command == Command::Check) {
         return count == 0 ? "no MAIN file given" : "more than one MAIN file given";
@@ -178,19 +158,17 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
-        } else if (subcommand && argument == "--no-config") {
-            options.noConfig = true;
-        } else if (subcommand && TakeUnitPath(arguments, i, value)) {
-            if (!value || value->empty()) return {options, "--unit-path needs a folder"};
-            options.unitPaths.emplace_back(*value);
-        } else if (options.command == Command::Check &&
-                   TakeValue(arguments, i, "--target", value)) {
-            if (!value || std::find(kTargets.begin(), kTargets.end(), *value) == kTargets.end()) {
-                return {options,
-                        "--target needs one of fpc-linux-x86_64, delphi-win32, "
-                        "delphi-win64"};
-            }
-            options.target = *value;
+        } else if (subcommand && (TakeValue(arguments, i, "--build-mode", value) ||
+                                  TakeValue(arguments, i, "--lazarus-dir", value) ||
+                                  TakeValue(arguments, i, "--config", value) ||
+                                  TakeValue(arguments, i, "--platform", value))) {
+            const std::string name(argument.substr(0, argument.find('=')));
+            if (!value || value->empty()) return {options, name + " needs a value"};
+            std::string& into = name == "--build-mode"    ? options.buildMode
+                                : name == "--lazarus-dir" ? options.lazarusDir
+                                : name == "--config"      ? options.config
+                                                          : options.platform;
+            into = *value;
         } else if (subcommand && compilerOptions.Take(arguments, i, compilerError)) {
             if (!compilerError.empty()) return {options, compilerError};
         } else {
@@ -203,18 +181,6 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
         return parsed;
     }
     options.compiler = std::move(compilerOptions.settings());
-    if (options.command == Command::Check) {
-        // check's own target, unit paths and --no-config, in the settings too;
-        // a target -T/-P named wins over the default.
-        if (options.compiler.target && options.target == "fpc-linux-x86_64") {
-            options.target = std::string(TargetName(*options.compiler.target));
-        } else {
-            options.compiler.target = TargetByName(options.target);
-        }
-        options.compiler.unitPaths.insert(options.compiler.unitPaths.begin(),
-                                          options.unitPaths.begin(), options.unitPaths.end());
-        options.compiler.noConfig = options.compiler.noConfig || options.noConfig;
-    }
     const std::size_t wanted = options.command == Command::Why ? 3 : 1;
     if (positional.size() != wanted) {
         parsed.error = PositionalError(options.command, positional.size());

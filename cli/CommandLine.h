@@ -37,12 +37,13 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
-    // check: how the compiler is set up
-    std::string target = "fpc-linux-x86_64";
-    std::vector<std::string> unitPaths;  // searched in order after the main file's folder
-    bool noConfig = false;               // leave the compiler's configuration file unread
-    // Subcommands: the compiler's reading. For check it holds the target,
-    // unit paths and --no-config above too.
+    // Project files: the choices they leave open.
+    std::string buildMode;   // .lpi
+    std::string lazarusDir;  // .lpi: where required packages are looked for
+    std::string config;      // .dproj
+    std::string platform;    // .dproj
+    // Subcommands: the compiler's reading (target, symbols, unit and include
+    // paths, --no-config).
     CompilerSettings compiler;
 };
 

@@ -119,17 +119,17 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 int RunGraphCommand(const Options& options, RunResults& results) {
     std::optional<std::vector<NodeId>> projectUnused;
     if (IsMainFile(options.folder)) {
-        const ProjectCheck program = LoadProgram(options);
+        const LoadedProgram program = LoadProgram(options);
         std::vector<LoadedModule> notLoaded;
         if (options.command == Command::Unused) {
-            notLoaded = UnitsNotLoaded(program, ProgramFolders(options));
+            notLoaded = UnitsNotLoaded(program.check, program.folders, program.compiler);
             projectUnused.emplace();
             for (std::size_t i = 0; i < notLoaded.size(); ++i) {
-                projectUnused->push_back(static_cast<NodeId>(program.modules.size() + i));
+                projectUnused->push_back(static_cast<NodeId>(program.check.modules.size() + i));
             }
         }
         results.graph = std::make_unique<UnitGraphAnalysis>(
-            ProjectUnitGraph(program, options.scopeNames, notLoaded));
+            ProjectUnitGraph(program.check, program.scopeNames, notLoaded));
     } else {
         results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
             options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));

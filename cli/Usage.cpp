@@ -139,7 +139,7 @@ constexpr std::string_view kGraphUsage =
 constexpr std::string_view kGraphStatus = ".\n";
 
 constexpr std::string_view kCheckUsage =
-    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN\n"
+    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN|PROJECT\n"
     "\n"
     "Loads the units of the program MAIN as the compiler would, without compiling\n"
     "them, and prints every problem it would stop at, the one it would report\n"
@@ -150,7 +150,10 @@ constexpr std::string_view kCheckUsage =
     "A unit is looked for as the compiler looks: the file of \"NAME in 'FILE'\",\n"
     "the current folder, MAIN's folder, the unit paths in order, then the folders\n"
     "the compiler's configuration file (fpc.cfg) names. A unit found only\n"
-    "compiled (.ppu) is taken as it is.\n"
+    "compiled (.ppu) is taken as it is. PROJECT is a Lazarus project (.lpi) or a\n"
+    "Delphi project (.dproj): its main file, unit folders and the folders of the\n"
+    "packages it requires are taken from it. The other subcommands also take\n"
+    "MAIN or PROJECT in place of FOLDER and then answer for the units it loads.\n"
     "\n"
     "Options:\n"
     "  --format text   a problem a line (the default)\n"
@@ -162,6 +165,11 @@ constexpr std::string_view kCheckUsage =
     "  --target NAME   fpc-linux-x86_64 (the default), delphi-win32 or delphi-win64;\n"
     "                  Delphi's targets look for .pas files in any case and word\n"
     "                  the problems as Delphi does\n"
+    "  --build-mode NAME  a Lazarus project's build mode (default: its own)\n"
+    "  --lazarus-dir DIR  where a Lazarus project's packages are looked for\n"
+    "                  (default: the Lazarus sources installed below /usr/lib/lazarus)\n"
+    "  --config NAME, --platform NAME  a Delphi project's configuration and\n"
+    "                  platform (default: its own)\n"
     "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when the compiler would find no problem, 1 when a file cannot\n"

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   graphviz libgraphviz-dev libxml2-utils qt6-svg-dev
   fp-compiler fp-units-rtl fp-utils
+  libpugixml-dev
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
   packages+=(ripgrep fpc-source time clang libclang-rt-dev)
