@@ -132,7 +132,7 @@ private:
                            {});
             } else {
                 const ModuleClause& clause = module.clauses[step.index];
-                if (!LoadClause(slot, module, clause)) {
+                if (!LoadClause(slot, clause)) {
                     stopped = true;
                     break;
                 }
@@ -184,7 +184,7 @@ private:
     // interface is still loading is a circular reference here), and then
     // loads the units in order. Returns false when the module itself was
     // compiled again meanwhile.
-    bool LoadClause(std::size_t slot, const CompilerModule& module, const ModuleClause& clause) {
+    bool LoadClause(std::size_t slot, const ModuleClause& clause) {
         std::vector<std::optional<std::size_t>> targets;
         for (const ClauseEntry& entry : clause.entries) {
             const std::size_t used = Register(entry);
@@ -197,14 +197,14 @@ private:
         }
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (!targets[i]) continue;
-            Load(slot, module, clause, clause.entries[i], *targets[i]);
+            Load(slot, clause, clause.entries[i], *targets[i]);
             if (slots_[slot].state == LoadState::Compiled) return false;
         }
         return true;
     }
 
-    void Load(std::size_t slot, const CompilerModule& module, const ModuleClause& clause,
-              const ClauseEntry& entry, std::size_t used) {
+    void Load(std::size_t slot, const ModuleClause& clause, const ClauseEntry& entry,
+              std::size_t used) {
         ModuleSlot& target = slots_[used];
         target.loadedFrom = slot;
         switch (target.state) {
@@ -219,7 +219,7 @@ private:
             case LoadState::Registered: {
                 const std::optional<FoundUnit> found = !target.inFile.empty()
                                                            ? search_.FindInFile(target.inFile)
-                                                           : search_.Find(target.spelled, {});
+                                                           : search_.Find(target.spelled);
                 if (!found && unitsMayBeElsewhere_) {
                     if (target.state != LoadState::Missing)
                         result_.notSearched.push_back(entry.name);
