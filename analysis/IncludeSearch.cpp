@@ -9,10 +9,6 @@ namespace pasdeps {
 
 namespace {
 
-// How much of an include file is read when it is found: enough to tell a
-// folder from a file, and most include files whole.
-constexpr std::size_t kFirstRead = 16 * 1024;
-
 // Bytes read whole, handed out as a file would give them.
 class OwnedBytes : public ByteSource {
 public:
@@ -46,7 +42,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 // One place: the name as written, lower case, upper case.
 std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view folder,
-                                      std::string_view name) {
+                                      std::string_view name, std::span<char> first) {
     const std::string spellings[] = {std::string(name), LowerAsciiCopy(name), UpperAsciiCopy(name)};
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0 && spellings[i] == spellings[0]) continue;
@@ -55,17 +51,15 @@ std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view 
         try {
             std::unique_ptr<ByteSource> source = files.TryOpen(path);
             if (!source) continue;
-            FoundInclude found{path, std::string(kFirstRead, '\0'), std::move(source)};
             std::size_t got = 0;
             try {
-                got = found.rest->Read(found.bytes.data(), kFirstRead);
+                got = source->Read(first.data(), first.size());
             } catch (const EFOpenError&) {
                 if (DirectoryExists(path)) continue;  // a folder is no include file
                 throw;
             }
-            found.bytes.resize(got);
-            if (got == 0) found.rest.reset();
-            return found;
+            if (got == 0) source.reset();
+            return FoundInclude{path, got, std::move(source)};
         } catch (const EFOpenError&) {
             return std::nullopt;  // there, but unreadable: the compiler cannot open it either
         }
@@ -74,20 +68,20 @@ std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view 
 }
 
 std::optional<FoundInclude> SearchPlaces(SourceFileReader& files, std::string_view name,
-                                         const IncludePlaces& places) {
+                                         const IncludePlaces& places, std::span<char> first) {
     if (!name.empty() && name.front() == '/') {
         const std::size_t slash = name.rfind('/');
-        return TryFolder(files, name.substr(0, slash + 1), name.substr(slash + 1));
+        return TryFolder(files, name.substr(0, slash + 1), name.substr(slash + 1), first);
     }
-    if (auto found = TryFolder(files, places.includingFolder, name)) return found;
+    if (auto found = TryFolder(files, places.includingFolder, name, first)) return found;
     if (!places.includingFolder.empty()) {
-        if (auto found = TryFolder(files, "", name)) return found;
+        if (auto found = TryFolder(files, "", name, first)) return found;
     }
     for (const std::string& folder : places.moduleFolders) {
-        if (auto found = TryFolder(files, folder, name)) return found;
+        if (auto found = TryFolder(files, folder, name, first)) return found;
     }
     for (const std::string& folder : places.folders) {
-        if (auto found = TryFolder(files, folder, name)) return found;
+        if (auto found = TryFolder(files, folder, name, first)) return found;
     }
     return std::nullopt;
 }
@@ -137,21 +131,21 @@ std::optional<std::string> DiskSourceFiles::TryRead(const std::string& path) {
 }
 
 std::optional<FoundInclude> FindIncludeFile(SourceFileReader& files, std::string_view written,
-                                            const IncludePlaces& places) {
+                                            const IncludePlaces& places, std::span<char> first) {
     if (written.empty()) return std::nullopt;
-    if (auto found = SearchPlaces(files, written, places)) return found;
+    if (auto found = SearchPlaces(files, written, places, first)) return found;
     const std::size_t slash = written.rfind('/');
     const std::string_view baseName =
         slash == std::string_view::npos ? written : written.substr(slash + 1);
     const std::size_t dot = baseName.rfind('.');
     if (dot == std::string_view::npos) {
         for (std::string_view extension : {".inc", ".pp", ".pas"}) {
-            if (auto found =
-                    SearchPlaces(files, std::string(written) + std::string(extension), places))
+            if (auto found = SearchPlaces(files, std::string(written) + std::string(extension),
+                                          places, first))
                 return found;
         }
     } else if (dot + 1 == baseName.size() && baseName.size() >= 2) {
-        return SearchPlaces(files, written.substr(0, written.size() - 1), places);
+        return SearchPlaces(files, written.substr(0, written.size() - 1), places, first);
     }
     return std::nullopt;
 }

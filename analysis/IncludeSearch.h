@@ -38,8 +38,8 @@ public:
 
 struct FoundInclude {
     std::string path;
-    std::string bytes;                 // the file's first bytes
-    std::unique_ptr<ByteSource> rest;  // the bytes after them
+    std::size_t firstSize = 0;         // bytes read into the caller's span
+    std::unique_ptr<ByteSource> rest;  // the bytes after them; none at the end
 };
 
 // Where an include file is looked for, in this order: the including file's
@@ -55,8 +55,10 @@ struct IncludePlaces {
 // the name as written, in lower case, in upper case; a name without an
 // extension also with ".inc", ".pp" and ".pas" after the bare name; a name
 // ending in "." also without it. An absolute name is looked for only there.
-// None when it is found nowhere or cannot be read.
+// None when it is found nowhere or cannot be read. The file's first bytes are
+// read into `first` (telling a file from a folder takes a read), so that the
+// caller chooses where they go; `first` must not be empty.
 std::optional<FoundInclude> FindIncludeFile(SourceFileReader& files, std::string_view written,
-                                            const IncludePlaces& places);
+                                            const IncludePlaces& places, std::span<char> first);
 
 }  // namespace pasdeps

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/CompilerSettings.h"
@@ -70,9 +71,19 @@ public:
     std::size_t UnknownConditions() const { return unknownConditions_; }
 
 private:
+    // A file's bytes as far as read, grown without the zero filling of a
+    // string's resize. Kept from module to module: each module opens dozens
+    // of include files, and filling fresh memory for each cost more than
+    // reading them.
+    struct FileText {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        void Reserve(std::size_t more);  // room for `more` bytes after `size`
+    };
     struct LoadedFile {
         std::string path;
-        std::string bytes;                            // read so far
+        FileText bytes;                               // read so far
         std::unique_ptr<ByteSource> rest;             // what is not read yet; none once all is
         mutable std::vector<std::size_t> lineStarts;  // of bytes[0, linesCounted)
         mutable std::size_t linesCounted = 0;
@@ -97,7 +108,8 @@ private:
     // token after a unit's "interface" or after a program's header.
     enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
-    void Start(const std::string& path, std::string bytes, std::unique_ptr<ByteSource> rest);
+    void Start(const std::string& path, std::string_view bytes, std::unique_ptr<ByteSource> rest);
+    FileText SpareText();
     void Produce(std::size_t wanted);
 
     // The byte at the reading position of the innermost file, -1 at its end.
@@ -167,6 +179,7 @@ private:
     SourceFileReader& reader_;
 
     std::vector<LoadedFile> files_;
+    std::vector<FileText> spare_;  // of the modules read before
     std::vector<Frame> frames_;
     std::vector<Segment> segments_;
     std::vector<Condition> conditions_;
