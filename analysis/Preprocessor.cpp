@@ -84,8 +84,8 @@ char SwitchLetter(std::string_view name) {
 }  // namespace
 
 Preprocessor::Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
-                           SourceFileReader& files)
-    : settings_(settings), startSymbols_(startSymbols), reader_(files) {}
+                           SourceFileReader& files, IncludeFileCache* includes)
+    : settings_(settings), startSymbols_(startSymbols), reader_(files), includes_(includes) {}
 
 Preprocessor::~Preprocessor() = default;
 
@@ -95,9 +95,7 @@ void Preprocessor::Open(const std::string& path) {
     Start(path, {}, std::move(source));
 }
 
-void Preprocessor::Open(const std::string& path, std::string bytes) {
-    Start(path, bytes, nullptr);
-}
+void Preprocessor::Open(const std::string& path, std::string bytes) { Start(path, bytes, nullptr); }
 
 void Preprocessor::FileText::Reserve(std::size_t more) {
     if (capacity - size >= more) return;
@@ -119,8 +117,12 @@ Preprocessor::FileText Preprocessor::SpareText() {
 void Preprocessor::Start(const std::string& path, std::string_view bytes,
                          std::unique_ptr<ByteSource> rest) {
     // The module's buffer last, so that the next module has it: a module
-    // is read furthest, and its buffer has grown the most.
+    // is read furthest, and its buffer has grown the most. A few are kept:
+    // a module may open a thousand include files.
+    constexpr std::size_t kSpareKept = 16;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (file->bytes.capacity == 0) continue;
+        if (spare_.size() == kSpareKept) spare_.erase(spare_.begin());
         spare_.push_back(std::move(file->bytes));
     }
     files_.clear();
@@ -162,7 +164,7 @@ void Preprocessor::Start(const std::string& path, std::string_view bytes,
     text.Reserve(bytes.size());
     if (!bytes.empty()) std::memcpy(text.data.get(), bytes.data(), bytes.size());
     text.size = bytes.size();
-    files_.push_back({path, std::move(text), std::move(rest), {}, 0});
+    files_.push_back({path, std::move(text), nullptr, std::move(rest), {}, 0});
     EnterFile(0);
 }
 
@@ -175,16 +177,16 @@ void Preprocessor::EnterFile(std::size_t file) {
 }
 
 bool Preprocessor::ReadMore(std::size_t count) {
-    FileText& text = files_[frames_.back().file].bytes;
-    std::unique_ptr<ByteSource>& rest = files_[frames_.back().file].rest;
-    while (pos_ + count > text.size && rest) {
+    LoadedFile& file = files_[frames_.back().file];
+    FileText& text = file.bytes;
+    while (pos_ + count > text.size && file.rest) {
         text.Reserve(kChunk);
-        const std::size_t got = rest->Read(text.data.get() + text.size, kChunk);
+        const std::size_t got = file.rest->Read(text.data.get() + text.size, kChunk);
         text.size += got;
-        if (got == 0) rest.reset();
+        if (got == 0) file.rest.reset();
     }
-    data_ = text.data.get();
-    size_ = text.size;
+    data_ = file.Data();
+    size_ = file.Size();
     return pos_ + count <= size_;
 }
 
@@ -192,9 +194,8 @@ bool Preprocessor::MoreText() { return ReadMore(1) || LeaveFile(); }
 
 void Preprocessor::SyncFrame() {
     const Frame& frame = frames_.back();
-    const FileText& text = files_[frame.file].bytes;
-    data_ = text.data.get();
-    size_ = text.size;
+    data_ = files_[frame.file].Data();
+    size_ = files_[frame.file].Size();
     pos_ = frame.pos;
     segments_.push_back({handedOut_ + out_.size(), frame.file, pos_});
 }
@@ -880,7 +881,7 @@ void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     text.Reserve(kChunk);
     std::optional<FoundInclude> found;
     if (frames_.size() < kMaxIncludeDepth) {
-        found = FindIncludeFile(reader_, written, places, {text.data.get(), kChunk});
+        found = FindIncludeFile(reader_, written, places, {text.data.get(), kChunk}, includes_);
     }
     if (!found) {
         spare_.push_back(std::move(text));
@@ -888,8 +889,17 @@ void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
             {PositionInFile(file, dollar), written, handedOut_ + out_.size()});
         return;
     }
-    text.size = found->firstSize;
-    files_.push_back({std::move(found->path), std::move(text), std::move(found->rest), {}, 0});
+    if (found->whole) {
+        spare_.push_back(std::move(text));
+    } else {
+        text.size = found->firstSize;
+    }
+    files_.push_back({std::move(found->path),
+                      found->whole ? FileText{} : std::move(text),
+                      std::move(found->whole),
+                      std::move(found->rest),
+                      {},
+                      0});
     EnterFile(files_.size() - 1);
 }
 
@@ -927,9 +937,9 @@ bool Preprocessor::CheckSwitch(char letter, char state) const {
 const std::vector<std::size_t>& Preprocessor::LineStarts(std::size_t file) const {
     const LoadedFile& loaded = files_[file];
     std::vector<std::size_t>& starts = loaded.lineStarts;
-    const char* const bytes = loaded.bytes.data.get();
+    const char* const bytes = loaded.Data();
     if (starts.empty()) starts.push_back(0);
-    const std::size_t end = loaded.bytes.size == 0 ? 0 : loaded.bytes.size - 1;
+    const std::size_t end = loaded.Size() == 0 ? 0 : loaded.Size() - 1;
     if (loaded.linesCounted >= end) return starts;
     const std::size_t from = loaded.linesCounted;
     loaded.linesCounted = end;

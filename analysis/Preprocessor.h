@@ -40,10 +40,12 @@ struct IncludeProblem {
 
 class Preprocessor : public ByteSource {
 public:
-    // `startSymbols` (see StartingSymbols) and `files` must outlive the
-    // preprocessor; one preprocessor reads many modules, one after another.
+    // `startSymbols` (see StartingSymbols), `files` and `includes` must
+    // outlive the preprocessor; one preprocessor reads many modules, one after
+    // another. `includes`, when given, may be shared with other preprocessors
+    // reading the same files.
     Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
-                 SourceFileReader& files);
+                 SourceFileReader& files, IncludeFileCache* includes = nullptr);
     ~Preprocessor() override;
     Preprocessor(const Preprocessor&) = delete;
     Preprocessor& operator=(const Preprocessor&) = delete;
@@ -83,7 +85,10 @@ private:
     };
     struct LoadedFile {
         std::string path;
-        FileText bytes;                               // read so far
+        FileText bytes;                            // read so far, unless `whole`
+        std::shared_ptr<const std::string> whole;  // an include file the cache holds
+        const char* Data() const { return whole ? whole->data() : bytes.data.get(); }
+        std::size_t Size() const { return whole ? whole->size() : bytes.size; }
         std::unique_ptr<ByteSource> rest;             // what is not read yet; none once all is
         mutable std::vector<std::size_t> lineStarts;  // of bytes[0, linesCounted)
         mutable std::size_t linesCounted = 0;
@@ -177,6 +182,7 @@ private:
     const CompilerSettings& settings_;
     const SymbolTable& startSymbols_;
     SourceFileReader& reader_;
+    IncludeFileCache* includes_;  // not owned; may be null
 
     std::vector<LoadedFile> files_;
     std::vector<FileText> spare_;  // of the modules read before
