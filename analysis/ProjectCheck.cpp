@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <deque>
-#include <span>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -235,9 +235,8 @@ private:
             case LoadState::Missing:
             case LoadState::Registered: {
                 const std::optional<FoundUnit> found =
-                    !target.inFile.empty()
-                        ? search_.FindInFile(target.inFile)
-                        : search_.Find(target.spelled, UnitPathsOf(slot));
+                    !target.inFile.empty() ? search_.FindInFile(target.inFile)
+                                           : search_.Find(target.spelled, UnitPathsOf(slot));
                 if (!found && unitsMayBeElsewhere_) {
                     if (target.state != LoadState::Missing)
                         result_.notSearched.push_back(entry.name);
