@@ -7,10 +7,17 @@ namespace pasdeps {
 std::shared_ptr<const GraphFindings> FindGraphFindings(
     std::shared_ptr<const UnitGraphAnalysis> analysis) {
     if (!analysis) return nullptr;
+    std::vector<NodeId> unused = UnusedUnits(analysis->graph);
+    return FindGraphFindings(std::move(analysis), std::move(unused));
+}
+
+std::shared_ptr<const GraphFindings> FindGraphFindings(
+    std::shared_ptr<const UnitGraphAnalysis> analysis, std::vector<NodeId> unused) {
+    if (!analysis) return nullptr;
     auto findings = std::make_shared<GraphFindings>();
     const UnitGraph& graph = analysis->graph;
     findings->cycles = FindCycles(graph, false);
-    findings->unused = UnusedUnits(graph);
+    findings->unused = std::move(unused);
     findings->externals = ExternalNames(graph);
     findings->edgesInCycles = EdgesInCycles(graph);
     findings->moduleByPath.reserve(graph.moduleCount);

@@ -29,5 +29,9 @@ struct GraphFindings {
 // nothing changes the graph.
 std::shared_ptr<const GraphFindings> FindGraphFindings(
     std::shared_ptr<const UnitGraphAnalysis> analysis);
+// The same with the unused units given: a program's, say, whose unused units
+// are those it never loads rather than those nobody names.
+std::shared_ptr<const GraphFindings> FindGraphFindings(
+    std::shared_ptr<const UnitGraphAnalysis> analysis, std::vector<NodeId> unused);
 
 }  // namespace pasdeps
