@@ -158,6 +158,7 @@ void Preprocessor::Start(const std::string& path, std::string_view bytes,
     commentStyle_ = CommentStyle::None;
     commentLevel_ = 0;
     out_.clear();
+    dropping_ = false;
     outPos_ = 0;
     handedOut_ = 0;
     ended_ = false;
@@ -208,13 +209,9 @@ bool Preprocessor::LeaveFile() {
     return true;
 }
 
-void Preprocessor::DropRun(std::size_t count) {
-    const std::size_t start = out_.size();
-    out_.append(data_ + pos_, count);
-    for (std::size_t i = start; i < out_.size(); ++i) {
-        if (out_[i] != '\n' && out_[i] != '\r') out_[i] = ' ';
-    }
-    pos_ += count;
+void Preprocessor::Resume() {
+    segments_.push_back({handedOut_ + out_.size(), frames_.back().file, pos_});
+    dropping_ = false;
 }
 
 std::size_t Preprocessor::Read(char* into, std::size_t capacity) {
@@ -307,8 +304,7 @@ void Preprocessor::ActiveStep() {
     std::size_t stop = pos_;
     while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
     if (stop > pos_) {
-        out_.append(data_ + pos_, stop - pos_);
-        pos_ = stop;
+        KeepRun(stop - pos_);
         return;
     }
     switch (C()) {
