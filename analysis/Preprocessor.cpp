@@ -215,12 +215,16 @@ void Preprocessor::Resume() {
 }
 
 std::size_t Preprocessor::Read(char* into, std::size_t capacity) {
-    if (out_.size() - outPos_ < capacity && !ended_) {
-        // What was handed out goes, so that out_ holds about one chunk.
+    // Text is made only when all made before is handed out, a step at a
+    // time (fewer bytes than asked are no end): a reader that stops early
+    // has the preprocessor read no further than itself, and what the reading
+    // meets (include files it cannot open, conditions it cannot evaluate)
+    // ends where the reader stopped, whatever the size of its chunks.
+    if (outPos_ == out_.size() && !ended_) {
         handedOut_ += outPos_;
-        out_.erase(0, outPos_);
+        out_.clear();
         outPos_ = 0;
-        Produce(capacity);
+        Produce(1);
     }
     const std::size_t count = std::min(capacity, out_.size() - outPos_);
     std::memcpy(into, out_.data() + outPos_, count);
