@@ -134,7 +134,7 @@ FolderAnalysis AnalyzeFolder(const std::string& folder, const UnitGraphOptions& 
         }
         sources.push_back(std::move(read[i].graphModule));
     }
-    analysis.graph = BuildUnitGraph(sources, paths, options.scopeNames);
+    analysis.graph = BuildUnitGraph(sources, paths, options.scopeNames, progress);
     for (const std::string& message : unlisted) analysis.graph.unlistedFolders.push_back(message);
     return analysis;
 }

@@ -26,8 +26,9 @@ struct GraphFindings {
 };
 
 // The findings of `analysis`, or none without one. Safe on any thread while
-// nothing changes the graph.
+// nothing changes the graph. Raises AnalysisCancelled, checked between the
+// findings and per unit of the files' index, when `progress` asks for it.
 std::shared_ptr<const GraphFindings> FindGraphFindings(
-    std::shared_ptr<const UnitGraphAnalysis> analysis);
+    std::shared_ptr<const UnitGraphAnalysis> analysis, const AnalysisProgress* progress = nullptr);
 
 }  // namespace pasdeps

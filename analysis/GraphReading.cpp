@@ -20,12 +20,6 @@ bool IsGraphSourceName(std::string_view entryName) {
     return false;
 }
 
-void ThrowIfCancelled(const AnalysisProgress* progress) {
-    if (progress != nullptr && progress->cancelRequested.load(std::memory_order_relaxed)) {
-        throw AnalysisCancelled();
-    }
-}
-
 void ScanGraphSources(const std::string& folder, PathFeed& feed, TStringList& unlisted,
                       AnalysisProgress* progress) {
     ScanDirectory(
@@ -52,7 +46,8 @@ UnitGraphAnalysis AnalyzeUnitGraph(const std::string& folder, const UnitGraphOpt
     };
     std::vector<ModuleSource> sources = ReadWhileScanning<ModuleSource, GraphSourceReader>(
         scan, feed, options.readerThreads, readOne);
-    UnitGraphAnalysis analysis = BuildUnitGraph(sources, feed.TakeAll(), options.scopeNames);
+    UnitGraphAnalysis analysis =
+        BuildUnitGraph(sources, feed.TakeAll(), options.scopeNames, progress);
     for (const std::string& message : unlisted) analysis.unlistedFolders.push_back(message);
     return analysis;
 }

@@ -27,9 +27,6 @@ bool IsGraphSourceName(std::string_view entryName);
 void ScanGraphSources(const std::string& folder, PathFeed& feed, TStringList& unlisted,
                       AnalysisProgress* progress);
 
-// Raises AnalysisCancelled when `progress` asks for it.
-void ThrowIfCancelled(const AnalysisProgress* progress);
-
 // What one reading thread keeps from file to file.
 struct GraphSourceReader {
     FileByteSource file;

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/AnalysisProgress.h"
+
 namespace pasdeps {
 
 using NodeId = std::uint32_t;
@@ -84,19 +86,6 @@ private:
     std::unordered_map<std::string, NodeId> units_;
     std::unordered_map<std::string, NodeId> programsAndLibraries_;
     std::unordered_map<std::string, NodeId> externals_;
-};
-
-// Shared between a running analysis and the thread that watches it (the
-// window). Both fields may be read and written from any thread.
-struct AnalysisProgress {
-    std::atomic<std::size_t> filesRead{0};
-    std::atomic<bool> cancelRequested{false};
-};
-
-// Raised by an analysis that stopped because its progress object asked it to.
-class AnalysisCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "analysis cancelled"; }
 };
 
 struct UnitGraphOptions {
