@@ -31,13 +31,47 @@ void ScanGraphSources(const std::string& folder, PathFeed& feed, TStringList& un
         IsGraphSourceName, &unlisted);
 }
 
+ModuleSource ReadPreprocessedModule(const std::string& path, Preprocessor& preprocessor,
+                                    PascalLexer& lexer) {
+    preprocessor.Open(path);
+    ModuleSource module = ReadModuleSource(preprocessor, lexer);
+    for (ClauseError& error : module.clauseErrors) {
+        const SourcePosition where = preprocessor.PositionOf(error.offset);
+        error.line = where.line;
+        if (where.file != 0) error.file = preprocessor.FilePath(where.file);
+    }
+    for (const IncludeProblem& problem : preprocessor.IncludeProblems()) {
+        module.readingWarnings.push_back("warning: " + preprocessor.FilePath(problem.where.file) +
+                                         ":" + std::to_string(problem.where.line) +
+                                         ": cannot open include file \"" + problem.name + "\"");
+    }
+    module.unknownConditions = preprocessor.UnknownConditions();
+    return module;
+}
+
 UnitGraphAnalysis AnalyzeUnitGraph(const std::string& folder, const UnitGraphOptions& options) {
     AnalysisProgress* const progress = options.progress;
+    const CompilerSettings* const compiler =
+        options.compiler != nullptr && options.compiler->CompilerReading() ? options.compiler
+                                                                           : nullptr;
+    // Built once; each module's own {$DEFINE}s go into a table over it.
+    const SymbolTable startSymbols =
+        compiler != nullptr ? StartingSymbols(*compiler) : SymbolTable();
     PathFeed feed;
     TStringList unlisted;
     const auto scan = [&](PathFeed& found) { ScanGraphSources(folder, found, unlisted, progress); };
-    const auto readOne = [progress](const std::string& path, GraphSourceReader& reader) {
+    const auto readOne = [progress, compiler, &startSymbols](const std::string& path,
+                                                             GraphSourceReader& reader) {
         ThrowIfCancelled(progress);
+        if (compiler != nullptr) {
+            if (!reader.preprocessor) {
+                reader.preprocessor =
+                    std::make_unique<Preprocessor>(*compiler, startSymbols, reader.files);
+            }
+            ModuleSource module = ReadPreprocessedModule(path, *reader.preprocessor, reader.lexer);
+            if (progress != nullptr) progress->filesRead.fetch_add(1, std::memory_order_relaxed);
+            return module;
+        }
         reader.file.Open(path);
         ModuleSource module = ReadModuleSource(reader.file, reader.lexer);
         reader.file.Close();

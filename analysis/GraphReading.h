@@ -3,11 +3,14 @@
 // Reading the files of a folder for the unit graph.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "analysis/IncludeSearch.h"
 #include "analysis/ModuleSource.h"
 #include "analysis/PascalLexer.h"
+#include "analysis/Preprocessor.h"
 #include "analysis/UnitGraph.h"
 #include "platform/ByteSource.h"
 
@@ -31,6 +34,16 @@ void ScanGraphSources(const std::string& folder, PathFeed& feed, TStringList& un
 struct GraphSourceReader {
     FileByteSource file;
     PascalLexer lexer;
+    // The compiler's reading, made on the thread's first file when asked for.
+    DiskSourceFiles files;
+    std::unique_ptr<Preprocessor> preprocessor;
 };
+
+// Reads the module at `path` as the compiler would under the settings the
+// preprocessor was made with: positions of clause errors point into the file
+// that holds them, missing include files and unevaluated conditions are
+// recorded in the module.
+ModuleSource ReadPreprocessedModule(const std::string& path, Preprocessor& preprocessor,
+                                    PascalLexer& lexer);
 
 }  // namespace pasdeps

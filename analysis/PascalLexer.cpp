@@ -72,6 +72,13 @@ std::size_t CountLineFeeds(const char* begin, const char* end) {
 
 ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 bool IsIdentifierByte(char c) { return ClassOf(c) == ByteClass::Identifier; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The directives that open, divide and close a conditional group. Mac
+// Pascal's IFC family is not among them: it stays a comment.
+constexpr std::array<std::string_view, 8> kConditionals = {"if",     "ifdef", "ifndef", "ifopt",
+                                                           "elseif", "else",  "endif",  "ifend"};
+constexpr std::size_t kLongestConditional = 6;
 
 }  // namespace
 
@@ -84,7 +91,9 @@ PascalLexer::~PascalLexer() = default;
 
 void PascalLexer::Open(ByteSource& source) {
     source_ = &source;
+    reportConditionals_ = false;
     pos_ = end_ = 0;
+    dropped_ = 0;
     sourceEnded_ = false;
     lastDropped_ = 0;
     line_ = 1;
@@ -98,6 +107,7 @@ bool PascalLexer::Ensure(std::size_t count) {
         lastDropped_ = buffer_[pos_ - 1];
         std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
         end_ -= pos_;
+        dropped_ += pos_;
         pos_ = 0;
     }
     // A short read is no end (see ByteSource::Read): read on until `count`
@@ -237,38 +247,72 @@ void PascalLexer::PassString(std::string* text) {
     }
 }
 
-bool PascalLexer::PassNonToken() {
-    if (!Ensure(1)) return false;
+bool PascalLexer::ConditionalAhead(std::size_t offset) {
+    // "$", the name, and one byte to see that the name ends there.
+    Ensure(offset + kLongestConditional + 2);
+    std::size_t at = pos_ + offset;
+    if (at >= end_ || buffer_[at] != '$') return false;
+    ++at;
+    std::size_t length = 0;
+    char name[kLongestConditional + 1];
+    while (at < end_ && IsIdentifierByte(buffer_[at])) {
+        if (length == kLongestConditional) return false;
+        name[length++] = LowerAscii(buffer_[at++]);
+    }
+    const std::string_view word(name, length);
+    for (std::string_view known : kConditionals) {
+        if (word == known) {
+            std::memcpy(directive_, name, length);
+            directive_[length] = 0;
+            directiveLine_ = line_;
+            return true;
+        }
+    }
+    return false;
+}
+
+PascalLexer::Gap PascalLexer::PassNonToken() {
+    if (!Ensure(1)) return Gap::Token;
     switch (ClassOf(buffer_[pos_])) {
         case ByteClass::Blank:
             PassBlank();
-            return true;
-        case ByteClass::Brace:
+            return Gap::Passed;
+        case ByteClass::Brace: {
+            const bool conditional = reportConditionals_ && ConditionalAhead(1);
             PassBraceComment();
-            return true;
+            return conditional ? Gap::Conditional : Gap::Passed;
+        }
         case ByteClass::Paren:
             if (Ensure(2) && buffer_[pos_ + 1] == '*') {
+                const bool conditional = reportConditionals_ && ConditionalAhead(2);
                 PassParenComment();
-                return true;
+                return conditional ? Gap::Conditional : Gap::Passed;
             }
-            return false;
+            return Gap::Token;
         case ByteClass::Slash:
             if (Ensure(2) && buffer_[pos_ + 1] == '/') {
                 PassLineComment();
-                return true;
+                return Gap::Passed;
             }
-            return false;
+            return Gap::Token;
         default:
-            return false;
+            return Gap::Token;
     }
 }
 
 void PascalLexer::Next(Token& token) {
     token.text.clear();
     token.escaped = false;
-    while (PassNonToken()) {
+    for (Gap gap = PassNonToken(); gap != Gap::Token; gap = PassNonToken()) {
+        if (gap == Gap::Conditional) {
+            token.kind = TokenKind::Directive;
+            token.text = directive_;
+            token.line = directiveLine_;
+            return;
+        }
     }
     token.line = line_;
+    token.offset = dropped_ + pos_;
     if (!Ensure(1)) {
         token.kind = TokenKind::End;
         return;
@@ -276,7 +320,7 @@ void PascalLexer::Next(Token& token) {
     char head[kHeadSize];
     switch (ClassOf(buffer_[pos_])) {
         case ByteClass::Identifier:
-            token.kind = TokenKind::Identifier;
+            token.kind = IsDigit(buffer_[pos_]) ? TokenKind::Number : TokenKind::Identifier;
             PassIdentifier(&token.text, head);
             return;
         case ByteClass::Quote:
@@ -284,6 +328,13 @@ void PascalLexer::Next(Token& token) {
             PassString(&token.text);
             return;
         case ByteClass::Ampersand:
+            if (Ensure(2) && IsDigit(buffer_[pos_ + 1])) {
+                token.kind = TokenKind::Number;
+                token.text = '&';
+                ++pos_;
+                PassIdentifier(&token.text, head);
+                return;
+            }
             if (Ensure(2) && IsIdentifierByte(buffer_[pos_ + 1])) {
                 ++pos_;
                 token.kind = TokenKind::Identifier;
@@ -354,7 +405,10 @@ int PascalLexer::SkipToKeyword(std::initializer_list<std::string_view> lowerKeyw
         pos_ = static_cast<std::size_t>(p - bytes);
         line_ += breaks;
         // A chunk may end inside a word; the next one is looked at the same way.
-        if (chunkDone || PassNonToken()) continue;
+        if (chunkDone) continue;
+        const Gap gap = PassNonToken();
+        if (gap == Gap::Conditional) return kConditional;
+        if (gap == Gap::Passed) continue;
         if (!Ensure(1)) return -1;
         switch (ClassOf(buffer_[pos_])) {
             case ByteClass::Identifier: {

@@ -15,15 +15,20 @@
 
 namespace pasdeps {
 
-enum class TokenKind : unsigned char { Identifier, String, Symbol, End };
+// Number: a run of name bytes that starts with a digit (`3D`, `123`), or
+// "&" and a digit (an octal number); never a name. Directive: a conditional
+// directive, reported only while ReportConditionals is on.
+enum class TokenKind : unsigned char { Identifier, Number, String, Symbol, Directive, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    // An identifier's spelling (without a leading "&"), a string as written
-    // with its quotes, a symbol's one byte; empty at the end.
+    // An identifier's spelling (without a leading "&"), a number or a string
+    // as written (the string with its quotes), a symbol's one byte, a
+    // directive's name in lower case ("ifdef", "endif"); empty at the end.
     std::string text;
-    bool escaped = false;  // an identifier written "&name": never a keyword
-    std::size_t line = 1;  // where the token starts; breaks are CR, LF or CR LF
+    bool escaped = false;    // an identifier written "&name": never a keyword
+    std::size_t line = 1;    // where the token starts; breaks are CR, LF or CR LF
+    std::size_t offset = 0;  // bytes before the token's start in the text
 
     // Whether this is the keyword `lowerKeyword` (given in lower case).
     bool Is(std::string_view lowerKeyword) const;
@@ -50,11 +55,24 @@ public:
     // The next token; kind End, again and again, once the text is exhausted.
     void Next(Token& token);
 
+    // While on, the conditional directives ({$IFDEF} {$IFNDEF} {$IF}
+    // {$IFOPT} {$ELSEIF} {$ELSE} {$ENDIF} {$IFEND}, also written with "(*")
+    // are tokens of kind Directive instead of comments. Open turns it off.
+    void ReportConditionals(bool on) { reportConditionals_ = on; }
+
+    static constexpr int kConditional = -2;
+
     // Passes over tokens up to and including the first identifier that is one
     // of `lowerKeywords` (lower case, each starting with a letter); returns its
-    // index, or -1 at the end of the text.
-    // Much faster than Next(): nothing is copied.
+    // index, or -1 at the end of the text, or kConditional right after a
+    // conditional directive (while they are reported; PassedDirective() then
+    // names it). Much faster than Next(): nothing is copied.
     int SkipToKeyword(std::initializer_list<std::string_view> lowerKeywords);
+
+    // The directive SkipToKeyword stopped after: its name in lower case and
+    // the line it starts on.
+    std::string_view PassedDirective() const { return directive_; }
+    std::size_t PassedDirectiveLine() const { return directiveLine_; }
 
 private:
     bool Ensure(std::size_t count);  // at least `count` bytes at pos_, unless the text ends first
@@ -68,9 +86,14 @@ private:
     // its first bytes, lowered, to `head` (at most kHeadSize).
     std::size_t PassIdentifier(std::string* text, char* head);
     void PassString(std::string* text);
+    enum class Gap { Passed, Token, Conditional };
     // Handles what starts at pos_ unless it begins a token: blanks, comments.
-    // Returns false when a token starts at pos_ (or at the end).
-    bool PassNonToken();
+    // Returns Token when a token starts at pos_ (or at the end), Conditional
+    // after passing a conditional directive that is to be reported.
+    Gap PassNonToken();
+    // Whether "$" and a conditional directive's name stand `offset` bytes
+    // after pos_; if so the name goes to directive_.
+    bool ConditionalAhead(std::size_t offset);
 
     static constexpr std::size_t kHeadSize = 16;
 
@@ -79,8 +102,12 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool sourceEnded_ = false;
-    char lastDropped_ = 0;  // the byte before buffer_[0], for counting CR LF once
+    std::size_t dropped_ = 0;  // bytes of the text before buffer_[0]
+    char lastDropped_ = 0;     // the byte before buffer_[0], for counting CR LF once
     std::size_t line_ = 1;
+    bool reportConditionals_ = false;
+    char directive_[kHeadSize] = {};  // zero-terminated
+    std::size_t directiveLine_ = 1;
 };
 
 }  // namespace pasdeps

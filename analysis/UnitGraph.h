@@ -88,10 +88,15 @@ private:
     std::unordered_map<std::string, NodeId> externals_;
 };
 
+struct CompilerSettings;
+
 struct UnitGraphOptions {
     std::vector<std::string> scopeNames;
     int readerThreads = 0;                 // 0: one per processor
     AnalysisProgress* progress = nullptr;  // not owned; optional
+    // Not owned; optional. When it asks for the compiler's reading, each file
+    // is preprocessed: conditions evaluated, include files read.
+    const CompilerSettings* compiler = nullptr;
 };
 
 // What one analysis of a folder gives besides the graph. Messages are complete
@@ -102,6 +107,8 @@ struct UnitGraphAnalysis {
     std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
     // "Cannot list folder ..." as the tree's scan gives them.
     std::vector<std::string> unlistedFolders;
+    // The compiler's reading: conditions that could not be evaluated.
+    std::size_t unknownConditions = 0;
 };
 
 // Reads every source file below `folder` (extensions .pas .pp .p .lpr .dpr,

@@ -78,9 +78,12 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
                     DuplicateWarning(graph.nodes[first], graph.nodes[from]));
             }
         }
-        if (source.clauseError) {
-            analysis.warnings.push_back(ClauseWarning(graph.nodes[from].path, *source.clauseError));
+        for (const ClauseError& error : source.clauseErrors) {
+            analysis.warnings.push_back(ClauseWarning(graph.nodes[from].path, error));
         }
+        for (const std::string& warning : source.readingWarnings)
+            analysis.warnings.push_back(warning);
+        analysis.unknownConditions += source.unknownConditions;
         for (const UsesEntry& entry : source.uses) {
             NodeId to = 0;
             if (const auto unit = graph.ResolveUnit(entry.name)) {

@@ -16,8 +16,8 @@ using namespace pasdeps;
 std::string Describe(const ModuleSource& module) {
     std::string text = module.kind ? std::string(KindName(*module.kind)) + ' ' + module.name : "-";
     for (const UsesEntry& entry : module.uses) text += ' ' + entry.name;
-    if (module.clauseError)
-        text += '!' + std::to_string(module.clauseError->line) + module.clauseError->token;
+    for (const ClauseError& error : module.clauseErrors)
+        text += '!' + std::to_string(error.line) + error.token;
     return text;
 }
 

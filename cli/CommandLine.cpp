@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/Commands.h"
+#include "cli/CompilerOptions.h"
 #include "cli/FolderCheck.h"
 #include "cli/Usage.h"
 
@@ -14,12 +15,13 @@ namespace pasdeps::cli {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Command>, 5> kSubcommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 6> kSubcommands{{
     {"cycles", Command::Cycles},
     {"unused", Command::Unused},
     {"external", Command::External},
     {"why", Command::Why},
     {"graph", Command::Graph},
+    {"check", Command::Check},
 }};
 
 bool ParseJobs(std::string_view text, int& jobs) {
@@ -87,7 +89,30 @@ bool TakeValue(std::span<char* const> arguments, std::size_t& i, std::string_vie
     return false;
 }
 
+constexpr std::array<std::string_view, 3> kTargets{"fpc-linux-x86_64", "delphi-win32",
+                                                   "delphi-win64"};
+
+// "-FuDIR", "-Fu DIR" and "--unit-path DIR"/"--unit-path=DIR"; returns false
+// when `argument` is none of them.
+bool TakeUnitPath(std::span<char* const> arguments, std::size_t& i,
+                  std::optional<std::string_view>& value) {
+    const std::string_view argument = arguments[i];
+    if (argument.starts_with("-Fu")) {
+        if (argument.size() > 3) {
+            value = argument.substr(3);
+        } else {
+            value = i + 1 < arguments.size() ? std::optional<std::string_view>(arguments[++i])
+                                             : std::nullopt;
+        }
+        return true;
+    }
+    return TakeValue(arguments, i, "--unit-path", value);
+}
+
 std::string PositionalError(Command command, std::size_t count) {
+    if (command == Command::Check) {
+        return count == 0 ? "no MAIN file given" : "more than one MAIN file given";
+    }
     if (command == Command::Why) {
         return count < 3 ? "why needs FROM, TO and FOLDER" : "why takes only FROM, TO and FOLDER";
     }
@@ -119,6 +144,8 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
     if (options.command == Command::Graph) options.format = Format::Dot;
 
     std::vector<std::string> positional;
+    CompilerOptionReader compilerOptions;
+    std::string compilerError;
     bool optionsEnded = false;
     for (; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -151,11 +178,43 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
+        } else if (subcommand && argument == "--no-config") {
+            options.noConfig = true;
+        } else if (subcommand && TakeUnitPath(arguments, i, value)) {
+            if (!value || value->empty()) return {options, "--unit-path needs a folder"};
+            options.unitPaths.emplace_back(*value);
+        } else if (options.command == Command::Check &&
+                   TakeValue(arguments, i, "--target", value)) {
+            if (!value || std::find(kTargets.begin(), kTargets.end(), *value) == kTargets.end()) {
+                return {options,
+                        "--target needs one of fpc-linux-x86_64, delphi-win32, "
+                        "delphi-win64"};
+            }
+            options.target = *value;
+        } else if (subcommand && compilerOptions.Take(arguments, i, compilerError)) {
+            if (!compilerError.empty()) return {options, compilerError};
         } else {
             return {options, "unknown option '" + std::string(argument) + "'"};
         }
     }
     if (options.help || options.version) return parsed;
+    if (std::string error = compilerOptions.Finish(); !error.empty()) {
+        parsed.error = std::move(error);
+        return parsed;
+    }
+    options.compiler = std::move(compilerOptions.settings());
+    if (options.command == Command::Check) {
+        // check's own target, unit paths and --no-config, in the settings too;
+        // a target -T/-P named wins over the default.
+        if (options.compiler.target && options.target == "fpc-linux-x86_64") {
+            options.target = std::string(TargetName(*options.compiler.target));
+        } else {
+            options.compiler.target = TargetByName(options.target);
+        }
+        options.compiler.unitPaths.insert(options.compiler.unitPaths.begin(),
+                                          options.unitPaths.begin(), options.unitPaths.end());
+        options.compiler.noConfig = options.compiler.noConfig || options.noConfig;
+    }
     const std::size_t wanted = options.command == Command::Why ? 3 : 1;
     if (positional.size() != wanted) {
         parsed.error = PositionalError(options.command, positional.size());
@@ -187,6 +246,10 @@ int Run(const Options& options, RunResults& results) {
         }
         FinishReport(out);
         return kExitSuccess;
+    }
+    if (options.command == Command::Check) return RunCheck(options);
+    if (options.command != Command::Tree && IsMainFile(options.folder)) {
+        return RunGraphCommand(options, results);
     }
     if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
         throw EUsageError(problem);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/CompilerSettings.h"
 #include "analysis/UnitGraph.h"
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -17,10 +18,10 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitAnalysisFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;  // report printed, some folders unlisted
-inline constexpr int kExitFound = 4;       // cycles found, or no chain for "why"
+inline constexpr int kExitFound = 4;       // cycles found, no chain for "why", problems for "check"
 
 // The tree is the command without a subcommand name: pasdeps-cli FOLDER.
-enum class Command { Tree, Cycles, Unused, External, Why, Graph };
+enum class Command { Tree, Cycles, Unused, External, Why, Graph, Check };
 
 enum class Format { Text, Json, Dot, GraphMl };
 
@@ -36,6 +37,13 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
+    // check: how the compiler is set up
+    std::string target = "fpc-linux-x86_64";
+    std::vector<std::string> unitPaths;  // searched in order after the main file's folder
+    bool noConfig = false;               // leave the compiler's configuration file unread
+    // Subcommands: the compiler's reading. For check it holds the target,
+    // unit paths and --no-config above too.
+    CompilerSettings compiler;
 };
 
 struct ParsedArguments {

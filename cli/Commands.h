@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "analysis/ProjectCheck.h"
 #include "cli/CommandLine.h"
 #include "reports/OutputBuffer.h"
 
@@ -22,5 +23,18 @@ int RunTree(const Options& options, RunResults& results);
 
 // cycles, unused, external, why and graph over the unit graph.
 int RunGraphCommand(const Options& options, RunResults& results);
+
+// check: the problems the compiler would stop at, for a main file.
+int RunCheck(const Options& options);
+
+// Whether FOLDER names a main file (project mode) rather than a folder.
+bool IsMainFile(const std::string& path);
+
+// Loads the program options.folder names as the compiler would.
+ProjectCheck LoadProgram(const Options& options);
+
+// The folders whose units belong to the program: the main file's and the
+// unit paths given.
+std::vector<std::string> ProgramFolders(const Options& options);
 
 }  // namespace pasdeps::cli

@@ -53,14 +53,15 @@ Report WriteGraph(const Options& options, const UnitGraph& graph, OutputBuffer& 
     return {};
 }
 
+// `projectUnused`: in project mode, the units the program never loads.
 Report WriteAnswer(const Options& options, const UnitGraph& graph, NodeId from, NodeId to,
-                   OutputBuffer& out) {
+                   const std::optional<std::vector<NodeId>>& projectUnused, OutputBuffer& out) {
     const bool json = options.format == Format::Json;
     switch (options.command) {
         case Command::Cycles:
             return WriteCycles(options, graph, out);
         case Command::Unused: {
-            const std::vector<NodeId> unused = UnusedUnits(graph);
+            const std::vector<NodeId> unused = projectUnused ? *projectUnused : UnusedUnits(graph);
             if (json) {
                 WriteUnusedJson(options.folder, graph, unused, out);
             } else {
@@ -82,6 +83,7 @@ Report WriteAnswer(const Options& options, const UnitGraph& graph, NodeId from, 
         case Command::Graph:
             return WriteGraph(options, graph, out);
         case Command::Tree:
+        case Command::Check:
             break;
     }
     return {};
@@ -99,6 +101,13 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
                    " files that are no unit, program or library");
     }
     for (const std::string& message : analysis.unlistedFolders) PrintError("warning: " + message);
+    if (analysis.unknownConditions > 0) {
+        const bool taken = options.compiler.unknown == UnknownCondition::True;
+        PrintError("note: " + std::to_string(analysis.unknownConditions) +
+                   (analysis.unknownConditions == 1 ? " condition" : " conditions") +
+                   " could not be evaluated and took the " + (taken ? "true" : "false") +
+                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
+    }
     if (analysis.graph.moduleCount == 0 && analysis.skippedFiles == 0) {
         PrintError("no Pascal sources below '" + options.folder + "'");
     }
@@ -108,8 +117,23 @@ bool ReportReading(const Options& options, const UnitGraphAnalysis& analysis) {
 }  // namespace
 
 int RunGraphCommand(const Options& options, RunResults& results) {
-    results.graph = std::make_unique<UnitGraphAnalysis>(
-        AnalyzeUnitGraph(options.folder, {options.scopeNames, options.jobs, nullptr}));
+    std::optional<std::vector<NodeId>> projectUnused;
+    if (IsMainFile(options.folder)) {
+        const ProjectCheck program = LoadProgram(options);
+        std::vector<LoadedModule> notLoaded;
+        if (options.command == Command::Unused) {
+            notLoaded = UnitsNotLoaded(program, ProgramFolders(options));
+            projectUnused.emplace();
+            for (std::size_t i = 0; i < notLoaded.size(); ++i) {
+                projectUnused->push_back(static_cast<NodeId>(program.modules.size() + i));
+            }
+        }
+        results.graph = std::make_unique<UnitGraphAnalysis>(
+            ProjectUnitGraph(program, options.scopeNames, notLoaded));
+    } else {
+        results.graph = std::make_unique<UnitGraphAnalysis>(AnalyzeUnitGraph(
+            options.folder, {options.scopeNames, options.jobs, nullptr, &options.compiler}));
+    }
     const UnitGraphAnalysis& analysis = *results.graph;
     const UnitGraph& graph = analysis.graph;
 
@@ -130,7 +154,7 @@ int RunGraphCommand(const Options& options, RunResults& results) {
     }
 
     OutputBuffer out(stdout);
-    const Report report = WriteAnswer(options, graph, from, to, out);
+    const Report report = WriteAnswer(options, graph, from, to, projectUnused, out);
     FinishReport(out);
     const bool incomplete = ReportReading(options, analysis);
     if (report.status == kExitFound) {

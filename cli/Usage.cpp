@@ -1,5 +1,7 @@
 #include "cli/Usage.h"
 
+#include "cli/CompilerOptions.h"
+
 namespace pasdeps::cli {
 
 namespace {
@@ -29,6 +31,7 @@ constexpr std::string_view kTreeUsage =
     "  external        names used but defined by no module below FOLDER\n"
     "  why FROM TO     the shortest chain of uses from FROM to TO\n"
     "  graph           the whole graph for Graphviz, GraphML tools or scripts\n"
+    "  check MAIN      the problems the compiler would stop at, for a program\n"
     "A subcommand is recognised only as the first argument: the tree of a folder\n"
     "named \"cycles\" is 'pasdeps-cli -- cycles' or 'pasdeps-cli ./cycles'.\n"
     "\n"
@@ -46,9 +49,15 @@ constexpr std::string_view kGraphCommon =
     "                  processor, at most 8); the result does not depend on it\n"
     "  --help          show this help and exit\n"
     "\n"
+    "The compiler's reading:\n";
+
+constexpr std::string_view kGraphReading =
+    "\n"
     "Sources are the files below FOLDER named *.pas, *.pp, *.p, *.lpr or *.dpr (any\n"
-    "case). Comments, strings and compiler directives are understood; conditional\n"
-    "compilation is not evaluated, so every branch counts. Names compare without\n"
+    "case). Comments, strings and compiler directives are understood. Without a\n"
+    "target, symbols, paths or a mode, conditional compilation is not evaluated, so\n"
+    "every branch counts and include files are not read; with any of them, each\n"
+    "file is read as the compiler reads it (see the README). Names compare without\n"
     "regard to case. Warnings (a unit defined twice, a uses clause that cannot be\n"
     "read) and the number of files that are no unit, program or library go to\n"
     "standard error.\n"
@@ -129,11 +138,44 @@ constexpr std::string_view kGraphUsage =
     "  --no-external     leave out external names and the uses of them\n";
 constexpr std::string_view kGraphStatus = ".\n";
 
+constexpr std::string_view kCheckUsage =
+    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN\n"
+    "\n"
+    "Loads the units of the program MAIN as the compiler would, without compiling\n"
+    "them, and prints every problem it would stop at, the one it would report\n"
+    "first at the top: a unit it cannot find, a circular unit reference through\n"
+    "interface uses clauses, an include file it cannot open. Each is a line\n"
+    "\"FILE(LINE,COL): MESSAGE\" in the compiler's words.\n"
+    "\n"
+    "A unit is looked for as the compiler looks: the file of \"NAME in 'FILE'\",\n"
+    "the current folder, MAIN's folder, the unit paths in order, then the folders\n"
+    "the compiler's configuration file (fpc.cfg) names. A unit found only\n"
+    "compiled (.ppu) is taken as it is.\n"
+    "\n"
+    "Options:\n"
+    "  --format text   a problem a line (the default)\n"
+    "  --format json   {\"main\", \"target\", \"verdict\", \"problems\": [{\"kind\",\n"
+    "                  \"file\", \"line\", \"column\", \"message\", \"units\"}],\n"
+    "                  \"units\": [{\"name\", \"path\"}]}\n"
+    "  --unit-path DIR, -FuDIR  a folder to look for units in; may be repeated\n"
+    "  --no-config     do not read the compiler's configuration file\n"
+    "  --target NAME   fpc-linux-x86_64 (the default), delphi-win32 or delphi-win64;\n"
+    "                  Delphi's targets look for .pas files in any case and word\n"
+    "                  the problems as Delphi does\n"
+    "  --help          show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the compiler would find no problem, 1 when a file cannot\n"
+    "be read, 2 for a usage error, 4 when there are problems.\n";
+
 }  // namespace
 
 std::string UsageText(Command command) {
     const auto subcommand = [](std::string_view own, std::string_view status) {
-        return std::string(own).append(kGraphCommon).append(status);
+        return std::string(own)
+            .append(kGraphCommon)
+            .append(kCompilerOptionsUsage)
+            .append(kGraphReading)
+            .append(status);
     };
     switch (command) {
         case Command::Tree:
@@ -148,6 +190,8 @@ std::string UsageText(Command command) {
             return subcommand(kWhyUsage, kWhyStatus);
         case Command::Graph:
             return subcommand(kGraphUsage, kGraphStatus);
+        case Command::Check:
+            return std::string(kCheckUsage);
     }
     return std::string(kTreeUsage);
 }

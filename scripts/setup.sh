@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
   graphviz libgraphviz-dev libxml2-utils qt6-svg-dev
+  fp-compiler fp-units-rtl fp-utils
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
   packages+=(ripgrep fpc-source time clang libclang-rt-dev)

@@ -29,9 +29,9 @@ std::string Describe(const ModuleSource& module) {
         text += entry.section == UsesSection::Implementation ? 'm' : SectionName(entry.section)[0];
         text += ':' + entry.name;
     }
-    if (module.clauseError) {
-        text += " ! " + std::to_string(module.clauseError->line) + ' ';
-        text += module.clauseError->atEnd ? "end" : '"' + module.clauseError->token + '"';
+    for (const ClauseError& error : module.clauseErrors) {
+        text += " ! " + std::to_string(error.line) + ' ';
+        text += error.atEnd ? "end" : '"' + error.token + '"';
     }
     return text;
 }
@@ -97,6 +97,53 @@ const std::vector<ReadCase> kReadCases = {
     {"IncludeFragment", "{ part } procedure X; begin end;", "-"},
     {"EmptyText", "", "-"},
     {"LinesCountCrLfAndCrOnce", "unit A;\r\ninterface\ruses\nB,\r\n;", "unit A: i:B ! 5 \";\""},
+    // Conditional groups after the header: every branch is read from the
+    // state at the group's start; the next token after the group goes on
+    // from the first branch end that can take it.
+    {"BranchesEachFromTheGroupsStart", "program P; uses {$ifdef X} A {$else} B {$endif}, C;",
+     "program P: p:A p:B p:C"},
+    {"EachBranchAWholeClause", "program P; uses {$IFDEF K} KOL; {$ELSE} SysUtils; {$ENDIF}",
+     "program P: p:KOL p:SysUtils"},
+    {"EmptyBranchTakesWhatTheOtherCannot",
+     "program P; uses {$IFDEF D} dbugintf {$ENDIF} webpage, XMLWrite;",
+     "program P: p:dbugintf p:webpage p:XMLWrite"},
+    {"ReservedWordIsNoNameInTheChoice",
+     "unit A; interface uses {$IFDEF A} X; {$ENDIF} {$IFDEF B} Y; {$ENDIF} const "
+     "implementation uses Z;",
+     "unit A: i:X i:Y m:Z"},
+    {"NameEndsAtADirective", "program P; uses A{$IFDEF X}.B{$ENDIF};", "program P: p:A ! 1 \".\""},
+    {"BranchesOverSections",
+     "unit A; interface {$IFDEF X} implementation uses B; {$ELSE} uses C; {$ENDIF} "
+     "implementation uses D;",
+     "unit A: i:C m:B m:D"},
+    {"BrokenClauseEndsItsBranchOnly", "program P; uses {$IFDEF X} A B {$ELSE} C, {$ENDIF} D;",
+     "program P: p:A p:C p:D ! 1 \"B\""},
+    {"EveryBrokenBranchWarns", "program P; uses {$IFDEF X} A B {$ELSE} C\nD {$ENDIF};",
+     "program P: p:A p:C ! 1 \"B\" ! 2 \"D\""},
+    {"WarningWhenNoStateTakesTheToken", "program P; uses {$IFDEF X} A {$ENDIF} );",
+     "program P: p:A ! 1 \")\""},
+    {"NestedGroupsElseIfAndIfEnd",
+     "program P; uses {$IF X} A, {$IFNDEF Y} B, {$ELSE} C, {$ENDIF} {$ELSEIF Z} E, "
+     "{$ELSE} F, {$IFEND} G;",
+     "program P: p:A p:B p:C p:E p:F p:G"},
+    {"IfOptAndParenStarDirectives",
+     "program P; uses (*$IFNDEF X*) A (*$ENDIF*){$IFOPT R+}, B{$ENDIF};", "program P: p:A p:B"},
+    {"StrayElseAndEndIfAreComments", "program P; uses A{$ENDIF}.B {$ELSE}, C;",
+     "program P: p:A.B p:C"},
+    {"MacConditionalsStayComments", "program P; uses A{$IFC X}.B{$ELSEC}, C{$ENDC};",
+     "program P: p:A.B p:C"},
+    {"DirectivesInTheHeaderAreComments", "unit {$IFDEF X} A {$ELSE} B {$ENDIF}; interface uses C;",
+     "unit A: i:C"},
+    {"TextEndsInTheBranchItIsIn", "program P; uses {$IFDEF X} A; {$ELSE} B",
+     "program P: p:A p:B ! 1 end"},
+    {"EscapedImplementationIsNoKeywordWhenSkipping",
+     "unit A; interface uses B; &implementation uses C; implementation uses D;", "unit A: i:B m:D"},
+    // A token that starts with a digit (or "&" and a digit) is a number.
+    {"NumberIsNoModuleName", "unit 123; interface uses B;", "-"},
+    {"NumberBreaksAClause", "program P; uses Delta, 3D;", "program P: p:Delta ! 1 \"3D\""},
+    {"OctalNumberBreaksAClause", "program P; uses Delta, &17;", "program P: p:Delta ! 1 \"&17\""},
+    {"DanglingDotInHeaderIsNoModule", "unit A.; interface uses B;", "-"},
+    {"DanglingDotAtTheEndIsNoModule", "unit A.", "-"},
     {"LinesCountInsideComments", "unit A; {\n\n} interface (*\r\n*) uses ;", "unit A: ! 4 \";\""},
 };
 
@@ -169,6 +216,12 @@ TEST(ClauseWarningTest, NamesFileLineAndToken) {
               "warning: a.pp:3: unexpected end of file in uses clause");
     EXPECT_EQ(ClauseWarning("a.pp", {1, std::string(200, 'x'), false}),
               "warning: a.pp:1: unexpected \"" + std::string(80, 'x') + "...\" in uses clause");
+    // Control bytes escaped, the cut made before escaping.
+    EXPECT_EQ(ClauseWarning("a.pp", {1, "'x\0y\x1f\x7f\t'"s, false}),
+              "warning: a.pp:1: unexpected \"'x\\x00y\\x1f\\x7f\\x09'\" in uses clause");
+    EXPECT_EQ(
+        ClauseWarning("a.pp", {1, std::string(79, 'x') + "\n" + "yy", false}),
+        "warning: a.pp:1: unexpected \"" + std::string(79, 'x') + "\\x0a...\" in uses clause");
 }
 
 }  // namespace

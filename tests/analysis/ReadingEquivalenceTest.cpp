@@ -2,6 +2,7 @@
 // bulk; these tests hold it to the plain reading of every line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -23,14 +24,104 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
-// Whole file as lines, then the unit name and the clauses from all of them.
-Reading PlainReading(const std::string& path, const std::string& fallbackName) {
-    TAnalysisManager analyser;
-    TStringList lines;
-    lines.LoadFromFile(path);
-    TModule module(analyser.ReadUnitName(&lines).value_or(fallbackName));
-    analyser.ReadUses(&lines, &module);
-    return {module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
+// The tree's line rules written out again from their description, sharing
+// no code with the analysis (not its line reader, keyword search, clause
+// reader or name cleaning), so that a fault in any of those shows as a
+// difference:
+// - the text ends at its first NUL; lines end at CR, LF or CR LF;
+// - the unit name is the text after "UNIT" (any case, anywhere) on the first
+//   line holding it, every ";" removed and bytes 0..32 trimmed; without such
+//   a line, the file name without ".pas";
+// - a clause starts on a line holding "USES", with the text after it, and
+//   ends on the first of its lines that holds a ";" anywhere; the first
+//   clause is the interface's, the next one, starting on a later line, the
+//   implementation's;
+// - a clause's text splits at commas into cleaned names; a last piece that
+//   is empty before cleaning gives none.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord) {
+    if (text.size() < lowerWord.size()) return std::string_view::npos;
+    for (std::size_t i = 0; i + lowerWord.size() <= text.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < lowerWord.size() && same; ++k) {
+            same = std::tolower(static_cast<unsigned char>(text[i + k])) == lowerWord[k];
+        }
+        if (same) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string Cleaned(std::string_view piece) {
+    std::string name;
+    for (const char c : piece) {
+        if (c != ';') name += c;
+    }
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!name.empty() && blank(name.back())) name.pop_back();
+    std::size_t first = 0;
+    while (first < name.size() && blank(name[first])) ++first;
+    return name.substr(first);
+}
+
+void AddNames(std::string_view text, std::vector<std::string>& names) {
+    std::string piece;
+    for (const char c : text) {
+        if (c == ',') {
+            names.push_back(Cleaned(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) names.push_back(Cleaned(piece));
+}
+
+std::vector<std::string> SplitLines(std::string text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+Reading PlainReading(const std::string& text, const std::string& fallbackName) {
+    Reading reading;
+    bool named = false;
+    int clause = 0;  // clauses read so far
+    bool inClause = false;
+    for (const std::string& line : SplitLines(text)) {
+        if (!named) {
+            const std::size_t unit = FindIgnoringCase(line, "unit");
+            if (unit != std::string_view::npos) {
+                reading.name = Cleaned(std::string_view(line).substr(unit + 4));
+                named = true;
+            }
+        }
+        if (clause == 2) continue;
+        auto& names = clause == 0 ? reading.interfaceUses : reading.implementationUses;
+        if (inClause) {
+            AddNames(line, names);
+        } else {
+            const std::size_t uses = FindIgnoringCase(line, "uses");
+            if (uses == std::string_view::npos) continue;
+            AddNames(std::string_view(line).substr(uses + 4), names);
+            inClause = true;
+        }
+        if (line.find(';') != std::string::npos) {
+            inClause = false;
+            ++clause;
+        }
+    }
+    if (!named) reading.name = fallbackName;
+    return reading;
 }
 
 // Text from pieces that matter to the reader: keywords in any case, breaks of
@@ -61,14 +152,14 @@ TEST(ReadingEquivalenceTest, AnalysisReadsLikeThePlainReadingOfAllLines) {
     const testing::TempFolder f;
     for (int round = 0; round < 200; ++round) {
         const std::string text = RandomSource(random);
-        const auto file = f.Write("round/R.pas", text);
+        f.Write("round/R.pas", text);
         TAnalysisManager analyser;
         const auto modules = analyser.AnalyzeDirectory((f.Path() / "round").string());
         ASSERT_EQ(modules->Count(), 1);
         const TModule& module = *modules->Items(0);
         const Reading fast{module.Name, Names(module.InterfaceUses),
                            Names(module.ImplementationUses)};
-        ASSERT_EQ(fast, PlainReading(file.string(), "R")) << "round " << round;
+        ASSERT_EQ(fast, PlainReading(text, "R")) << "round " << round;
     }
 }
 
@@ -94,13 +185,13 @@ TEST_P(ChunkEdgeTest, ClauseCutByTheChunkEdgeIsFound) {
     ASSERT_GT(text.size(), kChunkEdge);
 
     const testing::TempFolder f;
-    const auto file = f.Write("Edge.pas", text);
+    f.Write("Edge.pas", text);
     const auto modules = TAnalysisManager().AnalyzeDirectory(f.Str());
     ASSERT_EQ(modules->Count(), 1);
     const TModule& module = *modules->Items(0);
     EXPECT_EQ(Names(module.ImplementationUses), std::vector<std::string>{"B"});
     const Reading fast{module.Name, Names(module.InterfaceUses), Names(module.ImplementationUses)};
-    EXPECT_EQ(fast, PlainReading(file.string(), "Edge"));
+    EXPECT_EQ(fast, PlainReading(text, "Edge"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -241,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsesCase{"UpperCaseKeyword", {"USES A;"}, {"A"}, {}},
         UsesCase{"MixedCaseKeyword", {"Uses A;"}, {"A"}, {}},
         UsesCase{"InsideLongerWord", {"// this causes trouble"}, {"trouble"}, {}},
+        // The ";" may stand anywhere on the clause's first line.
+        UsesCase{
+            "SemicolonBeforeKeywordEndsClause", {"unit A; uses B", "C;", "uses D;"}, {"B"}, {"D"}},
         UsesCase{"ClosingLineNotSearched",
                  {"uses A,", "B; uses C;", "uses D;"},
                  {"A", "B uses C"},

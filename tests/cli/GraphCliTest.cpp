@@ -311,10 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Try 'pasdeps-cli cycles --help'.\n"},
         UsageCase{"MissingFolder",
                   {"external", "/nonexistent/folder"},
-                  "pasdeps-cli: '/nonexistent/folder' does not exist\n"},
-        UsageCase{"FileInsteadOfFolder",
-                  {"graph", kGraphFolder + "/Tool.lpr"},
-                  "pasdeps-cli: '" + kGraphFolder + "/Tool.lpr' is a file, not a folder\n"}),
+                  "pasdeps-cli: '/nonexistent/folder' does not exist\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Folders that cannot be listed ----------------------------------------

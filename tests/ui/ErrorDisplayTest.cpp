@@ -84,6 +84,17 @@ TEST_F(ErrorDisplayRun, ShowsAnErrorThatLeavesTheHandlerAndGoesOn) {
     EXPECT_EQ(boxes_[1].text, "plain.");
 }
 
+TEST(ErrorDisplay, ABoxThatFailsEndsNeitherTheRunNorTheProgram) {
+    const ErrorDisplay failing("Pasdeps", [](QWidget*, const MessageBoxContent&) {
+        throw std::runtime_error("no box today");
+    });
+    ::testing::internal::CaptureStderr();
+    failing.Run(nullptr, [] { throw EFOpenError("/src/x.pas", "Is a directory"); });
+    failing.Run(nullptr, [] { throw 7; });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Cannot open file \"/src/x.pas\". Is a directory\nUnknown error\n");
+}
+
 TEST(LeakReport, NothingWhenEveryObjectIsReleased) {
     EXPECT_FALSE(LeakReportText(LiveCounts{}).has_value());
 }

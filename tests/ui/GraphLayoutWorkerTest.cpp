@@ -38,6 +38,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         generations_.push_back(layout.generation);
         errors_ += layout.error;
+        layouts_.push_back(layout);
         arrived_.notify_all();
     }
     // Waits until the answer for `generation` arrived; the answers so far.
@@ -53,12 +54,17 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return errors_;
     }
+    std::vector<GraphLayout> Layouts() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return layouts_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<std::uint64_t> generations_;
     std::string errors_;
+    std::vector<GraphLayout> layouts_;
 };
 
 TEST(GraphLayoutWorker, ANewerRequestReplacesOneThatHasNotStarted) {
@@ -92,6 +98,23 @@ TEST(GraphLayoutWorker, EndsWhileALayoutRunsAndWhileIdle) {
     two.Request(SlowRequest(8));
     EXPECT_EQ(first.WaitFor(7).back(), 7u);
     EXPECT_EQ(second.WaitFor(8).back(), 8u);
+}
+
+TEST(GraphLayoutWorker, ALayoutThatThrowsIsAnsweredWithItsErrorAndTheWorkerGoesOn) {
+    Answers answers;
+    GraphLayoutWorker worker([&](GraphLayout layout) { answers.Add(layout); });
+    LayoutRequest broken = SmallRequest(1);
+    broken.edges.push_back({0, 9});  // a node the request lacks: the layout throws
+    worker.Request(broken);
+    answers.WaitFor(1);
+    worker.Request(SmallRequest(2));
+    answers.WaitFor(2);
+    const std::vector<GraphLayout> layouts = answers.Layouts();
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_NE(layouts[0].error, "");
+    EXPECT_TRUE(layouts[0].centres.empty());
+    EXPECT_EQ(layouts[1].error, "") << "the next layout collects no earlier message";
+    EXPECT_EQ(layouts[1].centres.size(), 3u);
 }
 
 }  // namespace

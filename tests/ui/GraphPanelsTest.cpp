@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "GraphTestHelpers.h"
+#include "UiTestHelpers.h"
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "support/TempFolder.h"
@@ -23,6 +24,8 @@ namespace pasdeps::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+GraphPanels* PanelsOf(const TForm1& form) { return Named<GraphPanels>(form, "GraphPanels"); }
 
 // The window with its panels, against the real settings file beside this
 // test's executable.
@@ -96,33 +99,33 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
     TForm1& form = Start();
     EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
     EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
-    const QList<QAction*> entries = form.Panels->ViewMenu()->actions();
+    const QList<QAction*> entries = PanelsOf(form)->ViewMenu()->actions();
     EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф"}));
     for (const QAction* entry : entries) {
         EXPECT_TRUE(entry->isCheckable());
         EXPECT_FALSE(entry->isChecked());
     }
-    EXPECT_FALSE(form.Panels->CyclesDock()->isVisible());
-    EXPECT_FALSE(form.Panels->GraphDock()->isVisible());
+    EXPECT_FALSE(PanelsOf(form)->CyclesDock()->isVisible());
+    EXPECT_FALSE(PanelsOf(form)->GraphDock()->isVisible());
     // Untouched panels leave the settings file as it always was.
     Exit();
     EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n");
 }
 
 TEST_F(GraphPanelsTest, ThePanelsShownAreRememberedInTheirOwnSection) {
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
-    EXPECT_TRUE(form_->Panels->CyclesDock()->isVisible());
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(PanelsOf(*form_)->CyclesDock()->isVisible());
     Exit();
     EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=1\r\n");
 
     TForm1& again = Start();
-    EXPECT_TRUE(again.Panels->CyclesDock()->isVisible());
-    EXPECT_TRUE(again.Panels->ViewMenu()->actions().at(0)->isChecked());
-    EXPECT_FALSE(again.Panels->GraphDock()->isVisible());
-    again.Panels->ViewMenu()->actions().at(1)->trigger();
-    again.Panels->ViewMenu()->actions().at(0)->trigger();
-    EXPECT_FALSE(again.Panels->CyclesDock()->isVisible());
-    EXPECT_TRUE(again.Panels->GraphDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->CyclesDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->ViewMenu()->actions().at(0)->isChecked());
+    EXPECT_FALSE(PanelsOf(again)->GraphDock()->isVisible());
+    PanelsOf(again)->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(again)->ViewMenu()->actions().at(0)->trigger();
+    EXPECT_FALSE(PanelsOf(again)->CyclesDock()->isVisible());
+    EXPECT_TRUE(PanelsOf(again)->GraphDock()->isVisible());
     Exit();
     EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=0\r\nGraph=1\r\n");
 }
@@ -137,9 +140,9 @@ void WriteCycleFixture(const TempFolder& folder) {
 TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
     const TempFolder folder;
     WriteCycleFixture(folder);
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
-    QTreeWidget* cycles = form_->Panels->Cycles()->Cycles();
+    QTreeWidget* cycles = PanelsOf(*form_)->Cycles()->Cycles();
     ASSERT_GE(cycles->topLevelItemCount(), 1);
     const QTreeWidgetItem* interfaceCycle = cycles->topLevelItem(0);
     ASSERT_EQ(interfaceCycle->childCount(), 3);
@@ -154,9 +157,9 @@ TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
 TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
     const TempFolder folder;
     WriteCycleFixture(folder);
-    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(1)->trigger();
     Analyse(folder);
-    GraphPanel* graph = form_->Panels->Graph();
+    GraphPanel* graph = PanelsOf(*form_)->Graph();
     QSignalSpy shown(graph, &GraphPanel::LayoutShown);
 
     ASSERT_TRUE(form_->SelectUnitInTree(PathOf("C")));
@@ -204,7 +207,7 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     const TempFolder folder;
     WriteCycleFixture(folder);
     folder.Write("D.pas", "unit D;\ninterface\nuses SysUtils;\nimplementation\nuses C;\nend.\n");
-    Start().Panels->ViewMenu()->actions().at(0)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
     const std::weak_ptr<const UnitGraphAnalysis> first = graph_;
 
@@ -212,16 +215,16 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     CyclesPanel reference;
     reference.SetFindings(FindGraphFindings(graph_));
     reference.show();
-    const std::vector<QString> rows = PanelRows(*form_->Panels->Cycles());
+    const std::vector<QString> rows = PanelRows(*PanelsOf(*form_)->Cycles());
     EXPECT_EQ(rows, PanelRows(reference));
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("Циклы (2)")), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("SysUtils | 1")), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("D")), rows.end());
 
     // The graph panel finds the units by their files in the same findings.
-    form_->Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(*form_)->ViewMenu()->actions().at(1)->trigger();
     ASSERT_TRUE(form_->SelectUnitInTree(PathOf("D")));
-    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+    EXPECT_EQ(PanelsOf(*form_)->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
 
     // A new analysis replaces them, and nothing keeps the old ones alive.
     reference.SetFindings(nullptr);
@@ -229,12 +232,12 @@ TEST_F(GraphPanelsTest, TheAnalysisHandsThePanelsTheFindingsOfItsGraph) {
     folder.Write("E.pas", "unit E;\n");
     Analyse(folder);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.expired(); }, 30'000));
-    EXPECT_NE(PanelRows(*form_->Panels->Cycles()), rows);
+    EXPECT_NE(PanelRows(*PanelsOf(*form_)->Cycles()), rows);
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
-    Start().Panels->ViewMenu()->actions().at(1)->trigger();
+    PanelsOf(Start())->ViewMenu()->actions().at(1)->trigger();
     GraphSpec star;
     star.modules.push_back("Centre");
     for (NodeId i = 1; i <= 5000; ++i) {
@@ -242,9 +245,9 @@ TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
         star.edges.push_back(Uses(i, 0));
         star.edges.push_back(Uses(i, 1 + i % 5000));
     }
-    form_->Panels->SetFindings(FindGraphFindings(MakeAnalysis(star)));
-    form_->Panels->ShowUnit("/src/Centre.pas");
-    EXPECT_EQ(form_->Panels->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
+    PanelsOf(*form_)->SetFindings(FindGraphFindings(MakeAnalysis(star)));
+    PanelsOf(*form_)->ShowUnit("/src/Centre.pas");
+    EXPECT_EQ(PanelsOf(*form_)->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
     Exit();
     QTest::qWait(100);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "UiTestHelpers.h"
 #include "platform/FileRoutines.h"
 #include "support/TempFolder.h"
+#include "ui/find/FindBar.h"
 #include "ui/window/LeakReport.h"
 #include "ui/window/MainForm.h"
 
@@ -309,7 +312,7 @@ TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
     TForm1& form = Start();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_FALSE(form.StopButton->isVisible());
+    EXPECT_FALSE(Named<QToolButton>(form, "StopButton")->isVisible());
     Analyse(first.Str());
 
     form.DirectoryEdit->setText(QString::fromStdString(second.Str()));
@@ -318,16 +321,16 @@ TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
     ASSERT_TRUE(form.AnalysisRunning());
     EXPECT_FALSE(form.AnalyzeAction->isEnabled());
     EXPECT_FALSE(form.BitBtn1->isEnabled());
-    EXPECT_TRUE(form.StopButton->isVisible());
-    EXPECT_EQ(form.StopButton->text(), QStringLiteral("Стоп"));
+    EXPECT_TRUE(Named<QToolButton>(form, "StopButton")->isVisible());
+    EXPECT_EQ(Named<QToolButton>(form, "StopButton")->text(), QStringLiteral("Стоп"));
     // The run's thread may have read the file by now.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Прочитано файлов: [01], прошло 0:0\\d$"))
-                    .match(form.AnalysisStatus->text())
+                    .match(Named<QLabel>(form, "AnalysisStatus")->text())
                     .hasMatch())
-        << form.AnalysisStatus->text().toStdString();
+        << Named<QLabel>(form, "AnalysisStatus")->text().toStdString();
 
     QTest::keyClick(form.DirectoryEdit, Qt::Key_Escape);
-    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Остановка…"));
+    EXPECT_EQ(Named<QLabel>(form, "AnalysisStatus")->text(), QStringLiteral("Остановка…"));
     // Analyse again while the run is being stopped: nothing new starts.
     form.AnalyzeActionExecute();
     form.BitBtn1->click();
@@ -335,15 +338,15 @@ TEST_F(MainFormTest, WhileAnAnalysisRunsItsCommandIsOffAndEscapeStopsIt) {
 
     EXPECT_EQ(Tree(), kMutualTree) << "a stopped analysis keeps the tree";
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(form.AnalysisStatus->text(), QStringLiteral("Анализ остановлен"));
+    EXPECT_EQ(Named<QLabel>(form, "AnalysisStatus")->text(), QStringLiteral("Анализ остановлен"));
     EXPECT_TRUE(form.AnalyzeAction->isEnabled());
     EXPECT_TRUE(form.BitBtn1->isEnabled());
-    EXPECT_FALSE(form.StopAction->isEnabled());
-    EXPECT_FALSE(form.StopButton->isVisible());
+    EXPECT_FALSE(Named<QAction>(form, "StopAction")->isEnabled());
+    EXPECT_FALSE(Named<QToolButton>(form, "StopButton")->isVisible());
 
     Analyse(second.Str());
     EXPECT_EQ(Tree(), "D\n  Interface\n  Implimentation\n  Used by\n  Bidirection\n");
-    EXPECT_EQ(form.AnalysisStatus->text(), "");
+    EXPECT_EQ(Named<QLabel>(form, "AnalysisStatus")->text(), "");
 }
 
 TEST_F(MainFormTest, ClosingTheWindowDuringAnAnalysisLeavesNothingAlive) {
@@ -403,7 +406,7 @@ TEST_F(MainFormTest, AStopOrANewAnalysisWhileALargeTreeIsOpenedLeavesAWholeTree)
         ASSERT_TRUE(view.IsExpanded(unit)) << model.Text(unit);
         ASSERT_TRUE(view.IsExpanded(model.Child(unit, 3))) << model.Text(unit);
     }
-    EXPECT_EQ(form.AnalysisStatus->text(), "");
+    EXPECT_EQ(Named<QLabel>(form, "AnalysisStatus")->text(), "");
 
     // A new analysis started meanwhile replaces the tree being opened.
     meanwhile = [&] {
@@ -458,19 +461,19 @@ TEST_F(MainFormTest, CtrlFOpensTheFindBarUnderTheTreeAndF3Steps) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Analyse(folder.Str());
     const std::string treeBefore = Tree();
-    EXPECT_FALSE(form.FindBar1->isVisible());
+    EXPECT_FALSE(Named<FindBar>(form, "FindBar1")->isVisible());
     form.TreeView1->setFocus();
 
     QTest::keyClick(form.TreeView1, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(form.FindBar1->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), form.FindBar1->Edit());
+    ASSERT_TRUE(Named<FindBar>(form, "FindBar1")->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Named<FindBar>(form, "FindBar1")->Edit());
     QApplication::processEvents();
     EXPECT_LT(form.TreeView1->mapTo(&form, QPoint(0, form.TreeView1->height())).y(),
-              form.FindBar1->mapTo(&form, QPoint(0, 0)).y())
+              Named<FindBar>(form, "FindBar1")->mapTo(&form, QPoint(0, 0)).y())
         << "the bar lies under the tree";
 
-    QTest::keyClicks(form.FindBar1->Edit(), "a");  // A and Ab
-    EXPECT_EQ(form.FindBar1->MatchCount(), 2u);
+    QTest::keyClicks(Named<FindBar>(form, "FindBar1")->Edit(), "a");  // A and Ab
+    EXPECT_EQ(Named<FindBar>(form, "FindBar1")->MatchCount(), 2u);
     const QString first = form.TreeView1->currentIndex().data().toString();
     QTest::keyClick(form.TreeView1, Qt::Key_F3);
     const QString second = form.TreeView1->currentIndex().data().toString();
@@ -568,7 +571,7 @@ TEST_P(MainFormExport, WritesWhatTheCommandLineWrites) {
     saveAnswer_ = SaveFileChoice{QString::fromStdString(file.string()), c.filter};
     TForm1& form = Start();
     Analyse(PASDEPS_EXAMPLES);
-    form.ExportAction->trigger();
+    Named<QAction>(form, "ExportAction")->trigger();
     ASSERT_EQ(saveCaptions_, std::vector<QString>{QStringLiteral("Экспорт")});
     EXPECT_TRUE(boxes_.empty());
     std::vector<std::string> arguments = c.commandLine;
@@ -590,16 +593,16 @@ TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
     TempFolder folder, target;
     WriteMutualFixture(folder);
     TForm1& form = Start();
-    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{form.ExportAction, form.N2}));
-    EXPECT_EQ(form.ExportAction->text(), QStringLiteral("Экспорт…"));
-    EXPECT_FALSE(form.ExportAction->isEnabled());
+    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{Named<QAction>(form, "ExportAction"), form.N2}));
+    EXPECT_EQ(Named<QAction>(form, "ExportAction")->text(), QStringLiteral("Экспорт…"));
+    EXPECT_FALSE(Named<QAction>(form, "ExportAction")->isEnabled());
     form.ExportActionExecute();
     EXPECT_TRUE(saveCaptions_.empty()) << "nothing to export yet";
 
     Analyse(folder.Str());
-    ASSERT_TRUE(form.ExportAction->isEnabled());
+    ASSERT_TRUE(Named<QAction>(form, "ExportAction")->isEnabled());
     EXPECT_EQ(saveFilters_.size(), 0);
-    form.ExportAction->trigger();  // cancelled
+    Named<QAction>(form, "ExportAction")->trigger();  // cancelled
     EXPECT_EQ(saveFilters_, (QStringList{QStringLiteral("Граф, DOT (*.dot *.gv)"),
                                          QStringLiteral("Граф, GraphML (*.graphml)"),
                                          QStringLiteral("Граф, JSON (*.json)"),
@@ -609,7 +612,7 @@ TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
     // A file that cannot be written: one error box, nothing else changes.
     target.MakeFolder("taken");
     saveAnswer_ = SaveFileChoice{QString::fromStdString((target.Path() / "taken").string()), 3};
-    form.ExportAction->trigger();
+    Named<QAction>(form, "ExportAction")->trigger();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Не удалось записать файл \"") +
                                           saveAnswer_->path + "\". "))

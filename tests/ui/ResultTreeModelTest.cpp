@@ -107,6 +107,51 @@ TEST(ResultTreeModel, AnEditIsStoredAsUtf8AndShownBack) {
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("x"), Qt::DisplayRole));
 }
 
+// Two units, each with a child and a grandchild.
+ResultTreeData TwoUnits() {
+    ResultTreeData tree;
+    const auto a = tree.AddChild(ResultTreeData::kRoot, "A");
+    const auto b = tree.AddChild(ResultTreeData::kRoot, "B");
+    const auto aInterface = tree.AddChild(a, "Interface");
+    const auto bInterface = tree.AddChild(b, "Interface");
+    tree.AddChild(aInterface, "Name");
+    tree.AddChild(bInterface, "Name");
+    tree.Finish();
+    return tree;
+}
+
+TEST(ResultTreeModel, EachNodeAnswersWithTheFileOfItsUnit) {
+    ResultTreeModel model;
+    ResultTreeData tree = TwoUnits();
+    std::vector<std::string> files{"/src/A.pas", "/src/sub/B.pas"};
+    model.Adopt(tree, files);
+    EXPECT_TRUE(files.empty()) << "the files the model held come back";
+    const QModelIndex b = model.index(1, 0);
+    const QModelIndex grandchild = model.index(0, 0, model.index(0, 0, b));
+    ASSERT_TRUE(grandchild.isValid());
+    EXPECT_EQ(model.UnitFileAt(grandchild), "/src/sub/B.pas");
+    EXPECT_EQ(model.UnitFileAt(model.index(0, 0)), "/src/A.pas");
+    EXPECT_EQ(model.UnitFileAt({}), "");
+    EXPECT_EQ(model.UnitIndexOfFile("/src/sub/B.pas"), b);
+    EXPECT_FALSE(model.UnitIndexOfFile("/src/sub").isValid());
+    EXPECT_FALSE(model.UnitIndexOfFile("").isValid());
+
+    // Fewer files than units: the rest have none.
+    ResultTreeData again = TwoUnits();
+    std::vector<std::string> one{"/src/A.pas"};
+    model.Adopt(again, one);
+    EXPECT_EQ(one, (std::vector<std::string>{"/src/A.pas", "/src/sub/B.pas"}));
+    EXPECT_EQ(model.UnitFileAt(model.index(1, 0)), "");
+
+    // A tree filled without files forgets those of the tree it replaces.
+    {
+        ResultTreeModel::Rebuild rebuild(model);
+        rebuild.AddChild(ResultTreeModel::kRoot, "A");
+    }
+    EXPECT_EQ(model.UnitFileAt(model.index(0, 0)), "");
+    EXPECT_FALSE(model.UnitIndexOfFile("/src/A.pas").isValid());
+}
+
 }  // namespace
 }  // namespace pasdeps::testing
 

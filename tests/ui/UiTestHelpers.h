@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ inline void AddGroup(TModule& module, const std::string& caption,
     group->SetCaption(caption);
     AddNames(*group, entries);
     module.Groups.Add(std::move(group));
+}
+
+// The child of `parent` with this object name; the test fails with an error
+// when there is none, rather than going on with a null pointer.
+template <class T>
+T* Named(const QObject& parent, const char* name) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) throw std::logic_error(std::string("no child named ") + name);
+    return child;
 }
 
 namespace detail {

@@ -24,6 +24,17 @@ int CollectError(char* message) {
     return 0;
 }
 
+// Points Graphviz's messages at one layout's answer while it is made, and
+// away from it on every way out, a throw included, so that nothing is ever
+// written through a pointer to an answer that is gone.
+class CollectErrorsInto {
+public:
+    explicit CollectErrorsInto(std::string& errors) noexcept { currentErrors = &errors; }
+    ~CollectErrorsInto() { currentErrors = nullptr; }
+    CollectErrorsInto(const CollectErrorsInto&) = delete;
+    CollectErrorsInto& operator=(const CollectErrorsInto&) = delete;
+};
+
 // cgraph's interface takes writable strings it does not change.
 char* Text(const char* text) { return const_cast<char*>(text); }
 
@@ -76,7 +87,7 @@ GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
     if (request.nodeSizes.empty()) return result;
 
     const std::lock_guard<std::mutex> lock(GraphvizLock());
-    currentErrors = &result.error;
+    const CollectErrorsInto collect(result.error);
     agseterr(AGERR);  // warnings (overlaps, say) are no failure
     agseterrf(CollectError);
 
@@ -114,7 +125,6 @@ GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
 
     if (gvLayout(holder_->context.get(), g, EngineName(result.engine)) != 0) {
         if (result.error.empty()) result.error = "layout failed";
-        currentErrors = nullptr;
         return result;
     }
     {
@@ -143,7 +153,6 @@ GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
             }
         }
     }
-    currentErrors = nullptr;
     return result;
 }
 

@@ -14,6 +14,9 @@ namespace pasdeps {
 // request waits: a new one replaces a request that has not started yet, so a
 // user who clicks through units quickly waits for at most one stale layout.
 // The receiver still has to drop answers older than its latest request.
+//
+// Every request is answered: a layout that raises an error is answered with
+// that error (GraphLayout::error), as one Graphviz refused.
 class GraphLayoutWorker {
 public:
     // Called on the worker thread with each finished layout.
@@ -30,6 +33,9 @@ public:
 
 private:
     void Run();
+    static GraphLayout LayOut(const GraphvizContext& context,
+                              const LayoutRequest& request) noexcept;
+    void Deliver(GraphLayout layout) noexcept;
 
     ResultHandler onResult_;
     std::mutex mutex_;

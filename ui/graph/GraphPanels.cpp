@@ -23,11 +23,10 @@ constexpr int kGraphWidth = 420;
 
 // Read without creating the setting, so that a user who never touches the
 // panels finds no new section in the settings file.
-bool RememberedAsShown(const char* ident) {
-    TSimpleSettingsManager* manager = SettingsManager();
-    if (const TSetting* known = manager->Settings().FindSetting(kPanelsSection, ident))
+bool RememberedAsShown(TSimpleSettingsManager& settings, const char* ident) {
+    if (const TSetting* known = settings.Settings().FindSetting(kPanelsSection, ident))
         return known->Value() == "1";
-    const std::unique_ptr<TSetting> stored = manager->LoadSetting(kPanelsSection, ident);
+    const std::unique_ptr<TSetting> stored = settings.LoadSetting(kPanelsSection, ident);
     return stored && stored->Value() == "1";
 }
 
@@ -42,9 +41,10 @@ QDockWidget* MakeDock(QMainWindow* window, const char* title, const char* object
 
 }  // namespace
 
-GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar)
+GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettingsManager& settings)
     : QObject(window),
       window_(window),
+      settings_(settings),
       viewMenu_(menuBar->addMenu(Tr(kViewMenuTitle))),
       cyclesDock_(nullptr),
       graphDock_(nullptr),
@@ -62,7 +62,7 @@ GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar)
 }
 
 void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
-    const bool shown = RememberedAsShown(ident);
+    const bool shown = RememberedAsShown(settings_, ident);
     dock->setVisible(shown);
     if (shown) Fit(dock, width, true);
     QAction* toggle = dock->toggleViewAction();
@@ -73,7 +73,7 @@ void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
         // changes nothing that should be remembered.
         if (!window_->isVisible()) return;
         Fit(dock, width, checked);
-        SettingsManager()->SetValue(kPanelsSection, ident, checked ? "1" : "0");
+        settings_.SetValue(kPanelsSection, ident, checked ? "1" : "0");
     });
 }
 

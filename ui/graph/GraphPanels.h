@@ -14,6 +14,8 @@ class QMenuBar;
 
 namespace pasdeps {
 
+class TSimpleSettingsManager;
+
 class CyclesPanel;
 class GraphPanel;
 
@@ -31,8 +33,9 @@ class GraphPanels final : public QObject {
     Q_OBJECT
 public:
     // Adds the docks to `window` and the menu to the end of `menuBar`, and
-    // shows the panels the settings remember as shown.
-    GraphPanels(QMainWindow* window, QMenuBar* menuBar);
+    // shows the panels `settings` remembers as shown. `settings` is not
+    // owned and outlives this object.
+    GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettingsManager& settings);
 
     // A new analysis for both panels, its findings already worked out.
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
@@ -56,7 +59,8 @@ private:
     void Fit(QDockWidget* dock, int width, bool shown);
 
     QMainWindow* window_;  // not owned: the window owns this object
-    QMenu* viewMenu_;      // these are owned by the window's widgets
+    TSimpleSettingsManager& settings_;
+    QMenu* viewMenu_;  // these are owned by the window's widgets
     QDockWidget* cyclesDock_;
     QDockWidget* graphDock_;
     CyclesPanel* cycles_;

@@ -26,6 +26,7 @@ ResultTreeModel::ResultTreeModel(QObject* parent) : QAbstractItemModel(parent) {
 ResultTreeModel::Rebuild::Rebuild(ResultTreeModel& model) : model_(model) {
     model_.beginResetModel();
     model_.data_.Clear();
+    model_.unitFiles_.clear();
 }
 
 ResultTreeModel::Rebuild::~Rebuild() {
@@ -49,10 +50,29 @@ ResultTreeModel::NodeId ResultTreeModel::Rebuild::AddChild(NodeId parent, TextRe
     return model_.data_.AddChild(parent, text);
 }
 
-void ResultTreeModel::Adopt(ResultTreeData& tree) {
+void ResultTreeModel::Adopt(ResultTreeData& tree, std::vector<std::string>& unitFiles) {
     beginResetModel();
     std::swap(data_, tree);
+    std::swap(unitFiles_, unitFiles);
     endResetModel();
+}
+
+void ResultTreeModel::Adopt(ResultTreeData& tree) {
+    std::vector<std::string> none;
+    Adopt(tree, none);
+}
+
+std::string_view ResultTreeModel::UnitFileAt(QModelIndex index) const {
+    if (!index.isValid() || index.model() != this) return {};
+    while (index.parent().isValid()) index = index.parent();
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < unitFiles_.size() ? std::string_view(unitFiles_[row]) : std::string_view();
+}
+
+QModelIndex ResultTreeModel::UnitIndexOfFile(std::string_view file) const {
+    const auto found = std::find(unitFiles_.begin(), unitFiles_.end(), file);
+    if (found == unitFiles_.end()) return {};
+    return index(static_cast<int>(found - unitFiles_.begin()), 0);
 }
 
 QModelIndex ResultTreeModel::IndexOf(NodeId node) const {

@@ -46,9 +46,12 @@ public:
         ResultTreeModel& model_;
     };
 
-    // Shows `tree` instead of the present nodes, in one model reset; `tree`
-    // receives the previous nodes, so that the caller decides where their
-    // memory is given back.
+    // Shows `tree` instead of the present nodes, in one model reset, with
+    // `unitFiles` as the file of each top-level node in row order; both
+    // receive what the model held, so that the caller decides where their
+    // memory is given back. A tree filled by a Rebuild, or adopted without
+    // files, has none.
+    void Adopt(ResultTreeData& tree, std::vector<std::string>& unitFiles);
     void Adopt(ResultTreeData& tree);
 
     const ResultTreeData& Data() const noexcept { return data_; }
@@ -60,6 +63,12 @@ public:
     QModelIndex IndexOf(NodeId node) const;
     // The node of a valid index of this model.
     NodeId NodeOf(const QModelIndex& index) const;
+
+    // The file of the top-level node whose subtree holds `index`; empty when
+    // the index is invalid or the node has no file.
+    std::string_view UnitFileAt(QModelIndex index) const;
+    // The top-level node of the unit read from `file`; invalid for none.
+    QModelIndex UnitIndexOfFile(std::string_view file) const;
 
     // Bytes held by the nodes, the texts and the top-level list.
     std::size_t MemoryBytes() const noexcept { return data_.MemoryBytes(); }
@@ -75,6 +84,7 @@ public:
 
 private:
     ResultTreeData data_;
+    std::vector<std::string> unitFiles_;  // per top-level row, or none
 };
 
 }  // namespace pasdeps

@@ -51,7 +51,13 @@ std::vector<ResultTreeModel::NodeId> ResultTreeView::NodesToOpen(
 }
 
 void ResultTreeView::Show(ResultTreeData& nodes, const std::vector<TreeOpening>& openings) {
-    model_->Adopt(nodes);
+    std::vector<std::string> none;
+    Show(nodes, none, openings);
+}
+
+void ResultTreeView::Show(ResultTreeData& nodes, std::vector<std::string>& unitFiles,
+                          const std::vector<TreeOpening>& openings) {
+    model_->Adopt(nodes, unitFiles);
     toOpen_ = NodesToOpen(openings);
     openedSoFar_ = 0;
     if (toOpen_.size() <= kOpeningSlice) {

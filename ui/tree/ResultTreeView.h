@@ -2,6 +2,7 @@
 
 #include <QTreeView>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "analysis/ResultTreeFill.h"
@@ -41,6 +42,10 @@ public:
     // drawn. The view is laid out once, at the turn after the last slice.
     // Another Show, or any other reset of the model, ends an unfinished
     // opening where it stands.
+    // `unitFiles`, the file of each top-level node, is swapped with the
+    // model's the same way (ResultTreeModel::Adopt).
+    void Show(ResultTreeData& nodes, std::vector<std::string>& unitFiles,
+              const std::vector<TreeOpening>& openings);
     void Show(ResultTreeData& nodes, const std::vector<TreeOpening>& openings);
     bool Opening() const noexcept { return opening_; }
 

@@ -1,5 +1,6 @@
 #include "ui/window/ErrorDisplay.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -33,10 +34,23 @@ void ErrorDisplay::Run(QWidget* owner, const std::function<void()>& handler) con
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowError(owner, error.what());
+        ShowOrPrint(owner, error.what());
     } catch (...) {
-        ShowError(owner, "Unknown error");
+        ShowOrPrint(owner, "Unknown error");
     }
+}
+
+void ErrorDisplay::ShowOrPrint(QWidget* owner, std::string_view message) const noexcept {
+    try {
+        ShowError(owner, message);
+        return;
+    } catch (...) {
+        // The box could not be shown (no memory left for it, say). The
+        // message still reaches whoever started the program, through a call
+        // that needs no memory, and the program goes on.
+    }
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 void ErrorDisplay::ShowError(QWidget* owner, std::string_view message) const {

@@ -36,7 +36,8 @@ QString ErrorBoxText(const QString& message);
 
 // The one place where errors that leave a handler of the window end: each
 // handler runs through Run, and an error is shown in an error box titled with
-// the application title; the program goes on.
+// the application title; the program goes on. Run itself never throws: when
+// the box cannot be shown either, the message goes to standard error.
 class ErrorDisplay {
 public:
     ErrorDisplay(QString applicationTitle, ShowMessageBoxFn showMessageBox);
@@ -47,6 +48,8 @@ public:
     const QString& ApplicationTitle() const noexcept { return title_; }
 
 private:
+    void ShowOrPrint(QWidget* owner, std::string_view message) const noexcept;
+
     QString title_;
     ShowMessageBoxFn showMessageBox_;
 };

@@ -4,22 +4,25 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "analysis/AnalysisManager.h"
-#include "analysis/CrossReferences.h"
 #include "platform/FileRoutines.h"
 #include "reports/ExportFormats.h"
 #include "ui/common/DisplayText.h"
+#include "ui/find/FindBar.h"
+#include "ui/graph/GraphPanels.h"
 #include "ui/tree/ResultTree.h"
+#include "ui/window/AnalysisController.h"
 #include "ui/window/AnchorKeeper.h"
+#include "ui/window/ExportFile.h"
 #include "ui/window/LeakReport.h"
 
 namespace pasdeps {
@@ -59,6 +62,7 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     Label1->adjustSize();  // the label sizes itself to its text
     const QSize clientSize = centralwidget->property("designClientSize").toSize();
     new AnchorKeeper(centralwidget, clientSize);  // owned by the central widget
+    analysis_ = std::make_unique<AnalysisController>(*TreeView1, errors_, this);
     SetUpAnalysisControls();
     SetUpFindBar();
     PlaceOnDesktop(clientSize);
@@ -67,9 +71,14 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     connect(SelectDirectoryAction, &QAction::triggered, this,
             Guarded(&TForm1::SelectDirectoryActionExecute));
     connect(AnalyzeAction, &QAction::triggered, this, Guarded(&TForm1::AnalyzeActionExecute));
-    connect(StopAction, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
-    connect(ExportAction, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
-    connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+    connect(stopAction_, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
+    connect(exportAction_, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
+    connect(analysis_.get(), &AnalysisController::RunningChanged, this,
+            [this](bool running) { ShowRunning(running); });
+    connect(analysis_.get(), &AnalysisController::StatusChanged, analysisStatus_, &QLabel::setText);
+    // Taken inside the controller's own guard: an error here is shown as the
+    // analysis' own would be.
+    connect(analysis_.get(), &AnalysisController::ResultTaken, this, [this] { ShowResult(); });
 
     setAcceptDrops(true);
     errors_.Run(this, [this] { FormCreate(); });
@@ -78,37 +87,39 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
 
 TForm1::~TForm1() {
     // The tree's selection may still change while the window's children go,
-    // when the unit paths are gone already.
-    if (Panels != nullptr) disconnect(TreeView1->selectionModel(), nullptr, Panels, nullptr);
+    // the tree among them.
+    if (panels_ != nullptr) disconnect(TreeView1->selectionModel(), nullptr, panels_, nullptr);
     errors_.Run(this, [this] { FormDestroy(); });
 }
 
+bool TForm1::AnalysisRunning() const noexcept {
+    return analysis_->Running() || TreeView1->Opening();
+}
+
+std::shared_ptr<const UnitGraphAnalysis> TForm1::CurrentGraph() const { return analysis_->Graph(); }
+
 void TForm1::SetUpAnalysisControls() {
-    ExportAction = new QAction(QString::fromUtf8(kExportText), this);
-    ExportAction->setObjectName(QStringLiteral("ExportAction"));
-    ExportAction->setEnabled(false);  // until there is a result
-    N1->insertAction(N2, ExportAction);
+    exportAction_ = new QAction(QString::fromUtf8(kExportText), this);
+    exportAction_->setObjectName(QStringLiteral("ExportAction"));
+    exportAction_->setEnabled(false);  // until there is a result
+    N1->insertAction(N2, exportAction_);
 
-    StopAction = new QAction(QString::fromUtf8(kStopText), this);
-    StopAction->setObjectName(QStringLiteral("StopAction"));
-    StopAction->setShortcut(Qt::Key_Escape);
-    StopAction->setShortcutContext(Qt::WindowShortcut);
-    StopAction->setEnabled(false);  // also keeps Escape free while nothing runs
-    addAction(StopAction);
+    stopAction_ = new QAction(QString::fromUtf8(kStopText), this);
+    stopAction_->setObjectName(QStringLiteral("StopAction"));
+    stopAction_->setShortcut(Qt::Key_Escape);
+    stopAction_->setShortcutContext(Qt::WindowShortcut);
+    stopAction_->setEnabled(false);  // also keeps Escape free while nothing runs
+    addAction(stopAction_);
 
-    AnalysisStatus = new QLabel(this);
-    AnalysisStatus->setObjectName(QStringLiteral("AnalysisStatus"));
-    StopButton = new QToolButton(this);
-    StopButton->setObjectName(QStringLiteral("StopButton"));
-    StopButton->setDefaultAction(StopAction);
-    StopButton->setVisible(false);
-    statusBar()->addWidget(AnalysisStatus, 1);
-    statusBar()->addPermanentWidget(StopButton);
+    analysisStatus_ = new QLabel(this);
+    analysisStatus_->setObjectName(QStringLiteral("AnalysisStatus"));
+    stopButton_ = new QToolButton(this);
+    stopButton_->setObjectName(QStringLiteral("StopButton"));
+    stopButton_->setDefaultAction(stopAction_);
+    stopButton_->setVisible(false);
+    statusBar()->addWidget(analysisStatus_, 1);
+    statusBar()->addPermanentWidget(stopButton_);
     statusBar()->setSizeGripEnabled(false);
-
-    // Often enough for a count that moves, seldom enough to cost nothing.
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(100);
 }
 
 void TForm1::SetUpFindBar() {
@@ -120,10 +131,10 @@ void TForm1::SetUpFindBar() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(controls, 1);
-    FindBar1 = new FindBar(TreeView1, central);
-    FindBar1->setObjectName(QStringLiteral("FindBar1"));
-    FindBar1->hide();
-    column->addWidget(FindBar1);
+    findBar_ = new FindBar(TreeView1, central);
+    findBar_->setObjectName(QStringLiteral("FindBar1"));
+    findBar_->hide();
+    column->addWidget(findBar_);
     setCentralWidget(central);
 
     const auto addShortcut = [this](QAction*& action, const char* name, QKeySequence keys) {
@@ -133,18 +144,18 @@ void TForm1::SetUpFindBar() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     };
-    addShortcut(FindAction, "FindAction", QKeySequence::Find);
-    addShortcut(FindNextAction, "FindNextAction", QKeySequence(Qt::Key_F3));
-    addShortcut(FindPreviousAction, "FindPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(FindAction, &QAction::triggered, FindBar1, &FindBar::Open);
-    connect(FindNextAction, &QAction::triggered, FindBar1, [this] {
-        if (FindBar1->isHidden()) FindBar1->Open();
-        FindBar1->FindNext();
-    });
-    connect(FindPreviousAction, &QAction::triggered, FindBar1, [this] {
-        if (FindBar1->isHidden()) FindBar1->Open();
-        FindBar1->FindPrevious();
-    });
+    addShortcut(findAction_, "FindAction", QKeySequence::Find);
+    addShortcut(findNextAction_, "FindNextAction", QKeySequence(Qt::Key_F3));
+    addShortcut(findPreviousAction_, "FindPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(findAction_, &QAction::triggered, findBar_, Guarded([this] { findBar_->Open(); }));
+    connect(findNextAction_, &QAction::triggered, findBar_, Guarded([this] {
+                if (findBar_->isHidden()) findBar_->Open();
+                findBar_->FindNext();
+            }));
+    connect(findPreviousAction_, &QAction::triggered, findBar_, Guarded([this] {
+                if (findBar_->isHidden()) findBar_->Open();
+                findBar_->FindPrevious();
+            }));
 }
 
 void TForm1::PlaceOnDesktop(QSize clientSize) {
@@ -197,22 +208,20 @@ void TForm1::SelectDirectoryActionExecute() {
 }
 
 void TForm1::AnalyzeActionExecute() {
-    if (run_) return;  // one analysis at a time, also while one is being stopped
+    if (analysis_->Running()) return;  // one at a time, also while one is being stopped
     const std::string folder = FolderText();
     if (!DirectoryExists(folder)) return;
-    run_ = std::make_unique<Run>(
-        [folder](AnalysisProgress& progress) { return AnalyseFolderOverview(folder, progress); },
-        this, [this] { errors_.Run(this, [this] { ShowAnalysis(); }); },
-        [this] { ForgetDoneRuns(); });
-    ShowRunning(true);
+    analysis_->Start(folder);
 }
 
 void TForm1::OpenFolder(const std::string& folder) {
-    // The setting holds the bytes; the edit then shows them, and the bytes
-    // stay as they are while it does (see DirectoryEditChange).
-    SettingsManager()->SetValue(kDirsSection, kLastDirIdent, folder);
-    DirectoryEdit->setText(DisplayText(folder));
-    AnalyzeActionExecute();
+    errors_.Run(this, [this, &folder] {
+        // The setting holds the bytes; the edit then shows them, and the bytes
+        // stay as they are while it does (see DirectoryEditChange).
+        SettingsManager()->SetValue(kDirsSection, kLastDirIdent, folder);
+        DirectoryEdit->setText(DisplayText(folder));
+        AnalyzeActionExecute();
+    });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -223,137 +232,52 @@ void TForm1::dropEvent(QDropEvent* event) {
     const std::optional<std::string> folder = DroppedFolder(event->mimeData());
     if (!folder) return;
     event->acceptProposedAction();
-    errors_.Run(this, [this, &folder] { OpenFolder(*folder); });
+    OpenFolder(*folder);
 }
 
-void TForm1::StopAnalysis() {
-    if (!run_) return;
-    run_->Cancel();
-    ShowProgress();
-}
+void TForm1::StopAnalysis() { analysis_->Stop(); }
 
 void TForm1::ShowRunning(bool running) {
     AnalyzeAction->setEnabled(!running);
     BitBtn1->setEnabled(!running);
-    StopAction->setEnabled(running);
-    StopButton->setVisible(running);
-    if (running) {
-        elapsed_.start();
-        progressTimer_->start();
-        ShowProgress();
-    } else {
-        progressTimer_->stop();
-        AnalysisStatus->clear();
-    }
+    stopAction_->setEnabled(running);
+    stopButton_->setVisible(running);
 }
 
-void TForm1::ShowProgress() {
-    if (!run_) return;
-    if (run_->CancelRequested()) {
-        AnalysisStatus->setText(QString::fromUtf8(kStoppingText));
-        return;
-    }
-    const qint64 seconds = elapsed_.elapsed() / 1000;
-    const QString time =
-        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    AnalysisStatus->setText(
-        QString::fromUtf8(kProgressText).arg(static_cast<qulonglong>(run_->FilesRead())).arg(time));
-}
-
-void TForm1::ShowAnalysis() {
-    if (!run_) return;
-    Run& run = *run_;
-    retiring_.push_back(std::move(run_));
-    ShowRunning(false);
-    // Whatever happens below, the run's thread then releases the result.
-    struct HandBackAtEnd {
-        Run& run;
-        ~HandBackAtEnd() { run.HandBack(); }
-    } handBack{run};
-
-    // A stop that came too late for the analysis to notice still counts: the
-    // tree stays as it was.
-    bool stopped = run.CancelRequested();
-    if (const std::exception_ptr error = run.Error()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const AnalysisCancelled&) {
-            stopped = true;
-        }
-    }
-    if (stopped) {
-        AnalysisStatus->setText(QString::fromUtf8(kStoppedText));
-        return;
-    }
-    FolderOverview& result = run.Result();
-    if (!result.modules) return;  // the folder was gone: nothing changes
-    // The tree was built on the run's thread, as ViewModulesList would fill
-    // it; the tree it replaces goes back there to be released.
-    TreeView1->Show(result.tree.nodes, result.tree.openings);
-    unitPaths_ = std::move(result.unitPaths);
-    analysedFolder_ = std::move(result.folder);
-    if (result.unlistedFolders > 0)
-        AnalysisStatus->setText(QString::fromUtf8(kIncompleteText).arg(result.unlistedFolders));
-    // The graph and the findings the window held go back with the result:
-    // once the panels have let go of them, the run's thread releases them.
-    std::swap(graph_, result.graph);
-    std::swap(findings_, result.findings);
-    ExportAction->setEnabled(graph_ != nullptr);
-    if (Panels != nullptr) Panels->SetFindings(findings_);
-    if (graph_) emit GraphChanged(graph_);
-    // A tree that ran out of room shows what it holds, with the error; the
-    // files, the graph and the panels were taken over first, so that they
-    // answer for the tree that is shown.
-    if (result.tree.error) std::rethrow_exception(result.tree.error);
+void TForm1::ShowResult() {
+    const std::shared_ptr<const UnitGraphAnalysis>& graph = analysis_->Graph();
+    exportAction_->setEnabled(graph != nullptr);
+    if (panels_ != nullptr) panels_->SetFindings(analysis_->Findings());
+    if (graph) emit GraphChanged(graph);
 }
 
 void TForm1::ExportActionExecute() {
-    if (!graph_) return;
-    QStringList filters, suffixes;
-    for (const ExportFormatInfo& info : kExportFormats) {
-        filters << QString::fromUtf8(info.filter);
-        suffixes << QString::fromLatin1(info.suffix);
-    }
+    const std::shared_ptr<const UnitGraphAnalysis> graph = analysis_->Graph();
+    if (!graph) return;
     const std::optional<SaveFileChoice> choice =
-        pickSaveFile_(this, QString::fromUtf8(kExportCaption), filters, suffixes);
+        pickSaveFile_(this, QString::fromUtf8(kExportCaption), ExportFilters(), ExportSuffixes());
     if (!choice || choice->filter < 0 || choice->filter >= static_cast<int>(kExportFormats.size()))
         return;
-    const std::string bytes =
-        ExportBytes(kExportFormats[static_cast<std::size_t>(choice->filter)].format,
-                    analysedFolder_, *graph_, TreeView1->Model().Data());
-    // Written beside the target and put in its place only when complete, so
-    // a failed export leaves an existing file as it was.
-    QSaveFile file(choice->path);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
-        !file.commit())
-        throw EPlatformError(
-            StoredText(QString::fromUtf8(kExportFailedText).arg(choice->path, file.errorString())));
+    WriteExportFile(choice->path, kExportFormats[static_cast<std::size_t>(choice->filter)].format,
+                    analysis_->Folder(), *graph, TreeView1->Model().Data());
 }
 
 void TForm1::SetUpGraphPanels() {
-    Panels = new GraphPanels(this, MainMenu1);
-    connect(Panels, &GraphPanels::UnitChosen, this,
-            [this](const std::string& path) { SelectUnitInTree(path); });
-    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, Panels,
-            [this](const QModelIndex& current) { Panels->ShowUnit(UnitPathAt(current)); });
-}
-
-std::string TForm1::UnitPathAt(QModelIndex node) const {
-    while (node.isValid() && node.parent().isValid()) node = node.parent();
-    if (!node.isValid() || static_cast<std::size_t>(node.row()) >= unitPaths_.size()) return {};
-    return unitPaths_[static_cast<std::size_t>(node.row())];
-}
-
-void TForm1::ForgetDoneRuns() {
-    std::erase_if(retiring_, [](const std::unique_ptr<Run>& run) { return run->Done(); });
+    panels_ = new GraphPanels(this, MainMenu1, *SettingsManager());
+    panels_->setObjectName(QStringLiteral("GraphPanels"));
+    connect(panels_, &GraphPanels::UnitChosen, this, [this](const std::string& path) {
+        errors_.Run(this, [this, &path] { SelectUnitInTree(path); });
+    });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, panels_,
+            [this](const QModelIndex& current) {
+                errors_.Run(this, [this, &current] {
+                    panels_->ShowUnit(std::string(TreeView1->Model().UnitFileAt(current)));
+                });
+            });
 }
 
 bool TForm1::SelectUnitInTree(const std::string& path) {
-    const auto found = std::find(unitPaths_.begin(), unitPaths_.end(), path);
-    if (found == unitPaths_.end()) return false;
-    const QModelIndex unit =
-        TreeView1->Model().index(static_cast<int>(found - unitPaths_.begin()), 0);
+    const QModelIndex unit = TreeView1->Model().UnitIndexOfFile(path);
     if (!unit.isValid()) return false;
     TreeView1->setCurrentIndex(unit);
     TreeView1->scrollTo(unit);

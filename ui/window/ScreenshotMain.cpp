@@ -15,6 +15,7 @@
 #include "settings/SimpleSettingsManager.h"
 #include "ui/graph/CyclesPanel.h"
 #include "ui/graph/GraphPanel.h"
+#include "ui/graph/GraphPanels.h"
 #include "ui/window/ApplicationSetup.h"
 #include "ui/window/MainForm.h"
 
@@ -23,12 +24,14 @@ namespace {
 // Both panels shown (whatever an earlier run left in the settings), the
 // first cycle opened, and the picture around "Document" two steps deep.
 void ShowPanels(pasdeps::TForm1& form) {
-    for (QAction* entry : form.Panels->ViewMenu()->actions())
+    auto* panels = form.findChild<pasdeps::GraphPanels*>(QStringLiteral("GraphPanels"));
+    if (panels == nullptr) return;
+    for (QAction* entry : panels->ViewMenu()->actions())
         if (!entry->isChecked()) entry->trigger();
     form.resize(form.width(), 600);
-    QTreeWidget* cycles = form.Panels->Cycles()->Cycles();
+    QTreeWidget* cycles = panels->Cycles()->Cycles();
     if (cycles->topLevelItemCount() > 0) cycles->expandItem(cycles->topLevelItem(0));
-    pasdeps::GraphPanel* graph = form.Panels->Graph();
+    pasdeps::GraphPanel* graph = panels->Graph();
     graph->SetDepth(2);
     const auto analysis = form.CurrentGraph();
     if (!analysis) return;

@@ -8,6 +8,7 @@
 #include "settings/SimpleSettingsManager.h"
 #include "ui/window/ApplicationSetup.h"
 #include "ui/window/CloseOnSignal.h"
+#include "ui/window/ErrorDisplay.h"
 #include "ui/window/LeakReport.h"
 #include "ui/window/MainForm.h"
 
@@ -18,7 +19,11 @@ int RunWindowProgram(int argc, char** argv) {
     const ApplicationSetup setup;
     TFormServices services;
     services.applicationTitle = ApplicationTitle(ExecutablePath());
-    {
+    // The program's last boundary: the window shows the errors of its own
+    // handlers and goes on; whatever escapes it, or the making of it, is
+    // shown in the same box, and the program then ends as after a close.
+    const ErrorDisplay errors(services.applicationTitle, services.showMessageBox);
+    errors.Run(nullptr, [&] {
         TForm1 form(services);
         CloseOnSignal closeOnSignal(&form);
         form.show();
@@ -29,9 +34,9 @@ int RunWindowProgram(int argc, char** argv) {
             std::fputs("usage: pasdeps [FOLDER]\n", stderr);
         }
         QApplication::exec();
-    }  // FormDestroy runs here, before the settings are saved
+    });  // FormDestroy runs here, before the settings are saved
     ReleaseSettingsManager();
-    ReportLeaksAtExit(services.showMessageBox);
+    errors.Run(nullptr, [&] { ReportLeaksAtExit(services.showMessageBox); });
     return 0;
 }
 

@@ -1,0 +1,910 @@
+#include "analysis/Preprocessor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "analysis/AsciiCase.h"
+#include "analysis/DirectiveExpression.h"
+#include "platform/Errors.h"
+#include "platform/FileRoutines.h"
+
+namespace pasdeps {
+
+namespace {
+
+// As deep as the compiler lets include files nest; it also ends a file that
+// includes itself.
+constexpr std::size_t kMaxIncludeDepth = 32;
+
+// Bytes that may start something other than plain text in the text read.
+constexpr std::array<bool, 256> MakeActiveStops() {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'{', '(', '/', '\''}) stops[c] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kActiveStops = MakeActiveStops();
+
+bool IsIdByte(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The first word of a directive's argument, the compiler's way: a quoted
+// name (a doubled quote inside is one), or everything up to a blank.
+std::string FirstArgument(std::string_view text) {
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty()) return {};
+    const char quote = trimmed[0];
+    if (quote == '\'' || quote == '"') {
+        std::string name;
+        for (std::size_t i = 1; i < trimmed.size(); ++i) {
+            if (trimmed[i] == quote) {
+                if (i + 1 < trimmed.size() && trimmed[i + 1] == quote) {
+                    name += quote;
+                    ++i;
+                    continue;
+                }
+                return name;
+            }
+            name += trimmed[i];
+        }
+        return trimmed;  // unclosed: taken whole, as the compiler does
+    }
+    return trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size()));
+}
+
+// Long names of the one-letter switches, as {$RANGECHECKS ON} writes them.
+char SwitchLetter(std::string_view name) {
+    static constexpr std::pair<std::string_view, char> kNames[] = {
+        {"ASSERTIONS", 'C'},      {"BOOLEVAL", 'B'},       {"DEBUGINFO", 'D'},
+        {"EXTENDEDSYNTAX", 'X'},  {"IOCHECKS", 'I'},       {"LONGSTRINGS", 'H'},
+        {"OPENSTRINGS", 'P'},     {"OVERFLOWCHECKS", 'Q'}, {"RANGECHECKS", 'R'},
+        {"STACKCHECKS", 'S'},     {"TYPEDADDRESS", 'T'},   {"TYPEINFO", 'M'},
+        {"VARSTRINGCHECKS", 'V'}, {"WRITEABLECONST", 'J'},
+    };
+    for (const auto& [longName, letter] : kNames) {
+        if (name == longName) return letter;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Preprocessor::Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
+                           SourceFileReader& files)
+    : settings_(settings), startSymbols_(startSymbols), reader_(files) {}
+
+Preprocessor::~Preprocessor() = default;
+
+void Preprocessor::Open(const std::string& path) {
+    std::optional<std::string> bytes = reader_.TryRead(path);
+    if (!bytes) throw EFOpenError(path, SystemErrorText(ENOENT));
+    Start(path, std::move(*bytes));
+}
+
+void Preprocessor::Open(const std::string& path, std::string bytes) {
+    Start(path, std::move(bytes));
+}
+
+void Preprocessor::Start(const std::string& path, std::string bytes) {
+    files_.clear();
+    frames_.clear();
+    segments_.clear();
+    conditions_.clear();
+    moduleIncludePaths_.clear();
+    includeProblems_.clear();
+    unknownConditions_ = 0;
+    symbols_ = std::make_unique<SymbolTable>(&startSymbols_);
+    const CompilerTarget target = settings_.EffectiveTarget();
+    delphi_ = FamilyOf(target) == CompilerFamily::Delphi;
+    mode_ = StartingMode(settings_);
+    nestedComments_ = !delphi_ && ModeNestsComments(mode_);
+    macros_ = settings_.macros;
+    global_ = GlobalPhase::Start;
+    modeSet_ = false;
+    // What the compiler starts a module with: I/O checks, writeable typed
+    // constants and imported data on; long strings and strict var strings
+    // in Delphi's dialect; then the command line's switches.
+    switchStates_.fill(0);
+    for (char letter : {'I', 'J', 'G'}) switchStates_[letter - 'A'] = 1;
+    if (delphi_ || mode_ == "delphi" || mode_ == "delphiunicode") {
+        switchStates_['H' - 'A'] = 1;
+        switchStates_['V' - 'A'] = 1;
+    }
+    if (mode_ == "tp") switchStates_['V' - 'A'] = 1;
+    for (const SwitchState& change : settings_.switches) {
+        if (change.letter >= 'A' && change.letter <= 'Z')
+            switchStates_[change.letter - 'A'] = change.on ? 1 : 0;
+    }
+    commentStyle_ = CommentStyle::None;
+    commentLevel_ = 0;
+    out_.clear();
+    outPos_ = 0;
+    handedOut_ = 0;
+    ended_ = false;
+    files_.push_back({path, std::move(bytes), {}});
+    EnterFile(0);
+}
+
+void Preprocessor::EnterFile(std::size_t file) {
+    if (!frames_.empty()) frames_.back().pos = pos_;
+    frames_.push_back({file, 0});
+    SyncFrame();
+    // A UTF-8 byte-order mark starts a file's text and is no part of it.
+    if (size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) DropRun(3);
+}
+
+void Preprocessor::SyncFrame() {
+    const Frame& frame = frames_.back();
+    const std::string& bytes = files_[frame.file].bytes;
+    data_ = bytes.data();
+    size_ = bytes.size();
+    pos_ = frame.pos;
+    segments_.push_back({handedOut_ + out_.size(), frame.file, pos_});
+}
+
+bool Preprocessor::LeaveFile() {
+    if (frames_.size() <= 1) return false;
+    frames_.pop_back();
+    SyncFrame();
+    return true;
+}
+
+void Preprocessor::DropRun(std::size_t count) {
+    const std::size_t start = out_.size();
+    out_.append(data_ + pos_, count);
+    for (std::size_t i = start; i < out_.size(); ++i) {
+        if (out_[i] != '\n' && out_[i] != '\r') out_[i] = ' ';
+    }
+    pos_ += count;
+}
+
+std::size_t Preprocessor::Read(char* into, std::size_t capacity) {
+    if (out_.size() - outPos_ < capacity && !ended_) {
+        // What was handed out goes, so that out_ holds about one chunk.
+        handedOut_ += outPos_;
+        out_.erase(0, outPos_);
+        outPos_ = 0;
+        Produce(capacity);
+    }
+    const std::size_t count = std::min(capacity, out_.size() - outPos_);
+    std::memcpy(into, out_.data() + outPos_, count);
+    outPos_ += count;
+    return count;
+}
+
+const std::string& Preprocessor::Path() const {
+    static const std::string kNone;
+    return files_.empty() ? kNone : files_[0].path;
+}
+
+void Preprocessor::Produce(std::size_t wanted) {
+    while (out_.size() - outPos_ < wanted) {
+        if (C() < 0) {
+            if (!LeaveFile()) {
+                ended_ = true;
+                return;
+            }
+            continue;
+        }
+        if (Accepting()) {
+            ActiveStep();
+            continue;
+        }
+        if (!SkipUntilDirective()) {
+            ended_ = true;
+            return;
+        }
+        const std::string name = ReadId();
+        if (IsConditional(name)) {
+            Conditional(name);
+            if (Accepting()) ReadCommentRest();
+        }
+    }
+}
+
+// While global directives are still taken: passes one token of the header
+// (or a blank) and follows the header's progress; false when what comes is
+// no token of its own (a comment, a directive, a string).
+bool Preprocessor::GlobalStep() {
+    const int c = C();
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        Keep();
+        return true;
+    }
+    if (c == '{' || (c == '(' && Ahead(1) == '*') || (c == '/' && Ahead(1) == '/')) return false;
+    if (global_ == GlobalPhase::LastToken) {
+        global_ = GlobalPhase::Over;
+        return false;
+    }
+    if (c == '\'') {
+        if (global_ == GlobalPhase::Start) global_ = GlobalPhase::Over;
+        return false;
+    }
+    if (!IsIdByte(c) || (c >= '0' && c <= '9')) {
+        if (global_ == GlobalPhase::Start) global_ = GlobalPhase::Over;
+        if (global_ == GlobalPhase::ProgramHeader && c == ';') global_ = GlobalPhase::LastToken;
+        Keep();
+        return true;
+    }
+    std::string word;
+    while (IsIdByte(C())) {
+        word += LowerAscii(data_[pos_]);
+        Keep();
+    }
+    if (global_ == GlobalPhase::Start) {
+        global_ = word == "unit"                           ? GlobalPhase::UnitHeader
+                  : word == "program" || word == "library" ? GlobalPhase::ProgramHeader
+                                                           : GlobalPhase::Over;
+    } else if (global_ == GlobalPhase::UnitHeader && word == "interface") {
+        global_ = GlobalPhase::LastToken;
+    }
+    return true;
+}
+
+void Preprocessor::ActiveStep() {
+    if (global_ != GlobalPhase::Over && GlobalStep()) return;
+    // Plain text up to what may start a comment, a directive or a string
+    // goes out as it is.
+    std::size_t stop = pos_;
+    while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
+    if (stop > pos_) {
+        out_.append(data_ + pos_, stop - pos_);
+        pos_ = stop;
+        return;
+    }
+    switch (C()) {
+        case '\'':
+            CopyString();
+            return;
+        case '{':
+            Drop();
+            commentStyle_ = CommentStyle::Brace;
+            IncCommentLevel();
+            if (C() == '$') {
+                Directive(CommentStyle::Brace);
+                return;
+            }
+            SkipBraceComment();
+            return;
+        case '(':
+            if (Ahead(1) == '*') {
+                Drop();
+                Drop();
+                commentStyle_ = CommentStyle::Paren;
+                if (C() == '$') {
+                    IncCommentLevel();
+                    Directive(CommentStyle::Paren);
+                    return;
+                }
+                SkipParenComment();
+                return;
+            }
+            Keep();
+            return;
+        case '/':
+            if (Ahead(1) == '/') {
+                SkipLineComment();
+                return;
+            }
+            Keep();
+            return;
+        default:
+            Keep();
+            return;
+    }
+}
+
+void Preprocessor::CopyString() {
+    Keep();  // the opening quote
+    while (pos_ < size_) {
+        const char c = data_[pos_];
+        if (c == '\n' || c == '\r') return;  // unclosed: the string ends at the line
+        Keep();
+        if (c == '\'') return;  // a doubled quote reopens at the next step
+    }
+}
+
+void Preprocessor::IncCommentLevel() {
+    if (nestedComments_) {
+        ++commentLevel_;
+    } else {
+        commentLevel_ = 1;
+    }
+}
+
+void Preprocessor::DecCommentLevel() {
+    if (nestedComments_) {
+        --commentLevel_;
+    } else {
+        commentLevel_ = 0;
+    }
+}
+
+// After "{" (the level counted already), to the "}" that closes it.
+void Preprocessor::SkipBraceComment() {
+    while (commentLevel_ > 0) {
+        if (pos_ >= size_) {
+            if (!LeaveFile()) break;
+            continue;
+        }
+        std::size_t stop = pos_;
+        if (nestedComments_) {
+            while (stop < size_ && data_[stop] != '{' && data_[stop] != '}') ++stop;
+        } else {
+            const void* close = std::memchr(data_ + pos_, '}', size_ - pos_);
+            stop = close != nullptr
+                       ? static_cast<std::size_t>(static_cast<const char*>(close) - data_)
+                       : size_;
+        }
+        DropRun(stop - pos_);
+        if (pos_ >= size_) continue;
+        if (data_[pos_] == '{') {
+            IncCommentLevel();
+        } else {
+            DecCommentLevel();
+        }
+        Drop();
+    }
+    commentLevel_ = 0;
+    commentStyle_ = CommentStyle::None;
+}
+
+// After "(*", to the "*)" that closes it, nested "(*" counted in the modes
+// that nest comments. The states follow the compiler's: 1 after "*", 3
+// after "(", 4 after "(*" (a nested opening once the next byte is read).
+void Preprocessor::SkipParenComment() {
+    commentStyle_ = CommentStyle::Paren;
+    IncCommentLevel();
+    int found = 0;
+    while (commentLevel_ > 0) {
+        const int c = C();
+        if (c < 0) {
+            if (!LeaveFile()) break;
+            continue;
+        }
+        switch (c) {
+            case '*':
+                if (found == 3) {
+                    found = 4;
+                } else {
+                    if (found == 4) IncCommentLevel();
+                    found = 1;
+                }
+                break;
+            case ')':
+                if (found == 1 || found == 4) DecCommentLevel();
+                found = 0;
+                break;
+            case '(':
+                if (found == 4) IncCommentLevel();
+                found = 3;
+                break;
+            default:
+                if (found == 4) IncCommentLevel();
+                found = 0;
+                break;
+        }
+        Drop();
+    }
+    commentLevel_ = 0;
+    commentStyle_ = CommentStyle::None;
+}
+
+void Preprocessor::SkipLineComment() {
+    std::size_t stop = pos_;
+    while (stop < size_ && data_[stop] != '\n' && data_[stop] != '\r') ++stop;
+    DropRun(stop - pos_);
+}
+
+// Passes over skipped text to the next directive, comments and strings
+// skipped as the compiler skips them; true with the reading position after
+// the "$", false at the end of the module.
+bool Preprocessor::SkipUntilDirective() {
+    int found = 0;
+    for (;;) {
+        const int c = C();
+        if (c < 0) {
+            if (!LeaveFile()) return false;
+            continue;
+        }
+        if (found == 0 && commentStyle_ == CommentStyle::None) {
+            std::size_t stop = pos_;
+            while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
+            if (stop > pos_) {
+                DropRun(stop - pos_);
+                continue;
+            }
+        }
+        bool loaded = false;  // the next byte is at the reading position already
+        switch (c) {
+            case '{':
+                if (commentStyle_ != CommentStyle::Paren) {
+                    commentStyle_ = CommentStyle::Brace;
+                    if (commentLevel_ == 0) found = 1;
+                    IncCommentLevel();
+                }
+                break;
+            case '*':
+                if (commentStyle_ == CommentStyle::Paren) {
+                    Drop();
+                    loaded = true;
+                    if (C() == ')') {
+                        DecCommentLevel();
+                        found = 0;
+                        commentStyle_ = CommentStyle::None;
+                        loaded = false;
+                    }
+                } else {
+                    found = 0;
+                }
+                break;
+            case '}':
+                if (commentStyle_ == CommentStyle::Brace) {
+                    DecCommentLevel();
+                    if (commentLevel_ == 0) commentStyle_ = CommentStyle::None;
+                    found = 0;
+                }
+                break;
+            case '$':
+                if (found == 1) found = 2;
+                break;
+            case '\'':
+                if (commentStyle_ == CommentStyle::None) {
+                    Drop();
+                    for (;;) {
+                        const int d = C();
+                        if (d < 0 || d == '\n' || d == '\r') break;
+                        Drop();
+                        if (d == '\'') {
+                            if (C() != '\'') break;
+                            Drop();
+                        }
+                    }
+                    loaded = true;
+                }
+                break;
+            case '(':
+                if (commentStyle_ == CommentStyle::None) {
+                    Drop();
+                    loaded = true;
+                    if (C() == '*') {
+                        Drop();
+                        if (C() == '$') {
+                            found = 2;
+                            IncCommentLevel();
+                            commentStyle_ = CommentStyle::Paren;
+                            loaded = false;
+                        } else {
+                            SkipParenComment();
+                        }
+                    }
+                } else {
+                    found = 0;
+                }
+                break;
+            case '/':
+                if (commentStyle_ == CommentStyle::None) {
+                    Drop();
+                    loaded = true;
+                    if (C() == '/') SkipLineComment();
+                } else {
+                    found = 0;
+                }
+                break;
+            default:
+                found = 0;
+                break;
+        }
+        if (!loaded) Drop();
+        if (found == 2) return true;
+    }
+}
+
+std::string Preprocessor::ReadId() {
+    std::string name;
+    while (IsIdByte(C())) {
+        name += UpperAscii(data_[pos_]);
+        Drop();
+    }
+    return name;
+}
+
+void Preprocessor::SkipSpace() {
+    for (;;) {
+        const int c = C();
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return;
+        Drop();
+    }
+}
+
+// "+", "-", or ON/OFF after a blank; 0 for anything else.
+char Preprocessor::ReadState() {
+    const int c = C();
+    if (c == '+' || c == '-') {
+        Drop();
+        return static_cast<char>(c);
+    }
+    if (c != ' ' && c != '\t') return 0;
+    SkipSpace();
+    const std::string word = ReadId();
+    if (word == "ON") return '+';
+    if (word == "OFF") return '-';
+    return 0;
+}
+
+// The rest of the directive's comment, read and blanked through its end;
+// returns its text without line breaks, as the compiler takes a directive's
+// argument.
+std::string Preprocessor::ReadCommentRest() {
+    std::string text;
+    for (;;) {
+        const int c = C();
+        if (c < 0) {
+            if (!LeaveFile()) break;
+            continue;
+        }
+        if (commentStyle_ == CommentStyle::Brace && c == '{') {
+            IncCommentLevel();
+            Drop();
+            continue;
+        }
+        if (commentStyle_ == CommentStyle::Brace && c == '}') {
+            Drop();
+            DecCommentLevel();
+            if (commentLevel_ <= 0) break;
+            continue;
+        }
+        if (c == '}') {
+            Drop();
+            continue;
+        }
+        if (c == '*' && commentStyle_ == CommentStyle::Paren) {
+            Drop();
+            if (C() == ')') {
+                Drop();
+                DecCommentLevel();
+                break;
+            }
+            text += '*';
+            if (C() >= 0) {
+                text += data_[pos_];
+                Drop();
+            }
+            continue;
+        }
+        if (c != '\n' && c != '\r') text += static_cast<char>(c);
+        Drop();
+    }
+    commentLevel_ = 0;
+    commentStyle_ = CommentStyle::None;
+    return text;
+}
+
+// The text of a {$IF} expression, up to the end of the directive; the end
+// itself stays for ReadCommentRest. A quoted string may hold the end.
+std::string Preprocessor::ReadExpressionText() {
+    std::string text;
+    bool quoted = false;
+    while (pos_ < size_) {
+        const char c = data_[pos_];
+        if (!quoted) {
+            if (commentStyle_ == CommentStyle::Brace && c == '}') break;
+            if (commentStyle_ == CommentStyle::Paren && c == '*' && Ahead(1) == ')') break;
+        } else if (c == '\n' || c == '\r') {
+            quoted = false;
+        }
+        if (c == '\'') quoted = !quoted;
+        text += c;
+        Drop();
+    }
+    return text;
+}
+
+bool Preprocessor::IsConditional(const std::string& name) const {
+    return name == "IFDEF" || name == "IFNDEF" || name == "IF" || name == "IFOPT" ||
+           name == "ELSEIF" || name == "ELSE" || name == "ENDIF" || name == "IFEND";
+}
+
+// A condition the compiler would decide but we cannot takes the branch the
+// settings choose, and is counted.
+bool Preprocessor::TakeTruth(Truth truth) {
+    if (truth == Truth::Unknown) {
+        ++unknownConditions_;
+        return settings_.unknown == UnknownCondition::True;
+    }
+    return truth == Truth::True;
+}
+
+void Preprocessor::Conditional(const std::string& name) {
+    const bool parentAccepts = Accepting();
+    const auto predicate = [&](CondKind kind) -> bool {
+        SkipSpace();
+        if (kind == CondKind::IfDef || kind == CondKind::IfNDef) {
+            const std::string symbol = ReadId();
+            const bool defined = !symbol.empty() && symbols_->IsDefined(symbol);
+            return kind == CondKind::IfDef ? defined : !defined;
+        }
+        if (kind == CondKind::IfOpt) {
+            const std::string letter = ReadId();
+            if (letter.size() != 1) return TakeTruth(Truth::Unknown);
+            const char state = ReadState();
+            if (state == 0) return TakeTruth(Truth::Unknown);
+            return CheckSwitch(letter[0], state);
+        }
+        const std::string text = ReadExpressionText();
+        ExpressionDialect dialect;
+        dialect.macPascal = mode_ == "macpas";
+        return TakeTruth(EvaluateDirectiveExpression(text, *symbols_, dialect));
+    };
+    const auto open = [&](CondKind kind) {
+        const bool accept = parentAccepts && predicate(kind);
+        conditions_.push_back({kind, accept});
+    };
+    if (name == "IFDEF") return open(CondKind::IfDef);
+    if (name == "IFNDEF") return open(CondKind::IfNDef);
+    if (name == "IFOPT") return open(CondKind::IfOpt);
+    if (name == "IF") return open(CondKind::If);
+    if (name == "ENDIF" || name == "IFEND") {
+        // A closing without an opening is an error the compiler reports; the
+        // reading goes on as if it were not there.
+        if (!conditions_.empty()) conditions_.pop_back();
+        return;
+    }
+    if (conditions_.empty()) return;
+    Condition& top = conditions_.back();
+    const bool outerAccepts = conditions_.size() < 2 || conditions_[conditions_.size() - 2].accept;
+    if (name == "ELSE") {
+        if (top.kind == CondKind::Else) return;
+        if (top.kind == CondKind::ElseIf) {
+            top.accept = false;
+        } else if (outerAccepts) {
+            top.accept = !top.accept;
+        }
+        top.kind = CondKind::Else;
+        return;
+    }
+    // ELSEIF: only after {$IF} or {$ELSEIF}; once a branch was taken none
+    // after it is.
+    if (top.kind != CondKind::If && top.kind != CondKind::ElseIf) return;
+    if (top.kind == CondKind::ElseIf) {
+        top.accept = false;
+    } else if (top.accept) {
+        top.accept = false;
+        top.kind = CondKind::ElseIf;
+    } else if (outerAccepts && predicate(CondKind::If)) {
+        top.accept = true;
+        top.kind = CondKind::ElseIf;
+    }
+}
+
+// At the "$" of a directive in text that is read; `style` is its comment's.
+void Preprocessor::Directive(CommentStyle style) {
+    commentStyle_ = style;
+    const std::size_t dollar = pos_;
+    Drop();  // "$"
+    std::string name = ReadId();
+    // Switches first: {$R+}, {$R+,Q-}, {$H+,$J-}.
+    while (name.size() == 1 && (C() == '+' || C() == '-')) {
+        SetSwitch(name[0], static_cast<char>(C()));
+        Drop();
+        name.clear();
+        if (C() == ',') {
+            Drop();
+            name = ReadId();
+            if (name.empty() && C() == '$' && !delphi_) {
+                Drop();
+                name = ReadId();
+            }
+        }
+    }
+    if (name.empty()) {
+        ReadCommentRest();
+        return;
+    }
+    if (IsConditional(name)) {
+        Conditional(name);
+        if (Accepting()) ReadCommentRest();
+        return;
+    }
+    if (name == "I" || name == "INCLUDE") {
+        SourcePosition where;
+        where.file = frames_.back().file;
+        const std::vector<std::size_t>& starts = LineStarts(where.file);
+        const auto line = std::upper_bound(starts.begin(), starts.end(), dollar);
+        where.line = static_cast<std::size_t>(line - starts.begin());
+        where.column = dollar - *(line - 1) + 1;
+        IncludeDirective(where);
+        return;
+    }
+    DirectiveByName(name);
+    if (commentLevel_ > 0) ReadCommentRest();
+    commentStyle_ = CommentStyle::None;
+}
+
+void Preprocessor::DirectiveByName(const std::string& name) {
+    if (name == "DEFINE") {
+        DefineDirective();
+        return;
+    }
+    if (name == "UNDEF") {
+        SkipSpace();
+        const std::string symbol = ReadId();
+        if (!symbol.empty()) symbols_->Undefine(symbol);
+        return;
+    }
+    if (delphi_) {
+        if (const char letter = SwitchLetter(name); letter != 0) SetSwitch(letter, ReadState());
+        return;
+    }
+    // Global directives after the module's header are ignored, as the
+    // compiler ignores them (with a warning).
+    const bool global = global_ != GlobalPhase::Over;
+    if (name == "MODE") {
+        if (global && !modeSet_) ModeDirective();
+        modeSet_ = true;
+        return;
+    }
+    if (name == "MACRO") {
+        const char state = ReadState();
+        if (state != 0) macros_ = state == '+';
+        return;
+    }
+    if (name == "MODESWITCH") {
+        SkipSpace();
+        const std::string which = ReadId();
+        char state = ReadState();
+        if (state == 0) state = '+';
+        if (global && which == "NESTEDCOMMENTS") nestedComments_ = state == '+';
+        return;
+    }
+    if (name == "INCLUDEPATH") {
+        const std::string text = ReadCommentRest();
+        if (!global) return;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(';', start), text.size());
+            const std::string folder = Trim(std::string_view(text).substr(start, end - start));
+            if (!folder.empty()) moduleIncludePaths_.push_back(folder);
+            start = end + 1;
+        }
+        return;
+    }
+    if (const char letter = SwitchLetter(name); letter != 0) SetSwitch(letter, ReadState());
+}
+
+void Preprocessor::DefineDirective() {
+    SkipSpace();
+    const std::string symbol = ReadId();
+    if (symbol.empty()) return;
+    if (!macros_) {
+        symbols_->Define(symbol);
+        return;
+    }
+    SkipSpace();
+    if (C() != ':' || Ahead(1) != '=') {
+        symbols_->Define(symbol);
+        return;
+    }
+    Drop();
+    Drop();
+    SkipSpace();
+    // The value runs to the directive's end; braces inside are counted, so
+    // that a value may hold a comment.
+    std::string value;
+    int braces = 0;
+    while (pos_ < size_) {
+        const char c = data_[pos_];
+        if (commentStyle_ == CommentStyle::Brace && c == '}') {
+            if (braces == 0) break;
+            --braces;
+        } else if (commentStyle_ == CommentStyle::Brace && c == '{') {
+            ++braces;
+        } else if (commentStyle_ == CommentStyle::Paren && c == '*' && Ahead(1) == ')') {
+            break;
+        }
+        value += c;
+        Drop();
+    }
+    symbols_->Define(symbol, std::move(value));
+}
+
+void Preprocessor::IncludeDirective(SourcePosition where) {
+    SkipSpace();
+    const std::string argument = ReadCommentRest();
+    std::string written = FirstArgument(argument);
+    // {$I %DATE%} and the like insert a text, not a file.
+    if (written.empty() || written[0] == '%') return;
+    const std::string& including = files_[frames_.back().file].path;
+    // "*" stands for the including file's name.
+    if (written[0] == '*') {
+        const std::string_view base = ExtractFileName(including);
+        const std::string_view extension = ExtractFileExt(base);
+        written = std::string(base.substr(0, base.size() - extension.size())) +
+                  std::string(ExtractFileExt(written));
+    }
+    const std::string folder = ExtractFileDir(including);
+    IncludePlaces places{folder, moduleIncludePaths_, settings_.includePaths};
+    std::optional<FoundInclude> found;
+    if (frames_.size() < kMaxIncludeDepth) found = FindIncludeFile(reader_, written, places);
+    if (!found) {
+        includeProblems_.push_back({where, written});
+        return;
+    }
+    files_.push_back({std::move(found->path), std::move(found->bytes), {}});
+    EnterFile(files_.size() - 1);
+}
+
+void Preprocessor::ModeDirective() {
+    SkipSpace();
+    const std::string mode = LowerAsciiCopy(ReadId());
+    if (IsKnownMode(mode)) SetMode(mode);
+}
+
+void Preprocessor::SetMode(const std::string& mode) {
+    for (std::string_view symbol : ModeSymbols(mode_)) symbols_->Undefine(symbol);
+    mode_ = mode;
+    for (std::string_view symbol : ModeSymbols(mode_)) symbols_->Define(symbol);
+    nestedComments_ = ModeNestsComments(mode_);
+    const bool delphiLike = mode_ == "delphi" || mode_ == "delphiunicode";
+    switchStates_['H' - 'A'] = delphiLike ? 1 : 0;
+    switchStates_['V' - 'A'] = delphiLike || mode_ == "tp" ? 1 : 0;
+}
+
+void Preprocessor::SetSwitch(char letter, char state) {
+    letter = UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z' || (state != '+' && state != '-')) return;
+    switchStates_[letter - 'A'] = state == '+' ? 1 : 0;
+}
+
+bool Preprocessor::CheckSwitch(char letter, char state) const {
+    letter = UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z') return false;
+    const bool on = switchStates_[letter - 'A'] != 0;
+    return state == '+' ? on : !on;
+}
+
+const std::vector<std::size_t>& Preprocessor::LineStarts(std::size_t file) const {
+    const LoadedFile& loaded = files_[file];
+    if (!loaded.lineStarts.empty()) return loaded.lineStarts;
+    std::vector<std::size_t>& starts = loaded.lineStarts;
+    starts.push_back(0);
+    const std::string& bytes = loaded.bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r') continue;
+        // CR LF and LF CR are one break each, as the compiler counts them.
+        if (i + 1 < bytes.size() && (bytes[i + 1] == '\n' || bytes[i + 1] == '\r') &&
+            bytes[i + 1] != c)
+            ++i;
+        starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+SourcePosition Preprocessor::PositionOf(std::size_t offset) const {
+    SourcePosition position;
+    if (segments_.empty()) return position;
+    auto segment =
+        std::upper_bound(segments_.begin(), segments_.end(), offset,
+                         [](std::size_t value, const Segment& s) { return value < s.outOffset; });
+    if (segment != segments_.begin()) --segment;
+    const std::size_t inOffset = segment->inOffset + (offset - segment->outOffset);
+    const std::vector<std::size_t>& starts = LineStarts(segment->file);
+    const auto line = std::upper_bound(starts.begin(), starts.end(), inOffset);
+    position.file = segment->file;
+    position.line = static_cast<std::size_t>(line - starts.begin());
+    position.column = inOffset - *(line - 1) + 1;
+    return position;
+}
+
+}  // namespace pasdeps

@@ -1,0 +1,182 @@
+#pragma once
+
+// The compiler's reading of one module, between the file and the lexer: the
+// conditional directives are evaluated, include files spliced in where they
+// are named, and what the compiler would not read is blanked out. The text
+// yielded keeps one byte for each byte of the files it comes from (comments,
+// directives and skipped text become blanks, their line breaks stay), so an
+// offset in it maps back to a file, a line and a column.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/CompilerSettings.h"
+#include "analysis/CompilerSymbols.h"
+#include "analysis/DirectiveExpression.h"
+#include "analysis/IncludeSearch.h"
+#include "platform/ByteSource.h"
+
+namespace pasdeps {
+
+struct SourcePosition {
+    std::size_t file = 0;  // index into the preprocessor's files: 0 is the module's own
+    std::size_t line = 1;
+    std::size_t column = 1;  // in bytes, from 1
+};
+
+// An {$I} whose file is found nowhere (or cannot be read); reading goes on
+// after it as if it named an empty file.
+struct IncludeProblem {
+    SourcePosition where;  // the "$" of the directive
+    std::string name;      // as written, quotes removed
+};
+
+class Preprocessor : public ByteSource {
+public:
+    // `startSymbols` (see StartingSymbols) and `files` must outlive the
+    // preprocessor; one preprocessor reads many modules, one after another.
+    Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
+                 SourceFileReader& files);
+    ~Preprocessor() override;
+    Preprocessor(const Preprocessor&) = delete;
+    Preprocessor& operator=(const Preprocessor&) = delete;
+
+    // Starts on the module at `path`. Raises EFOpenError when it cannot be
+    // read; a missing file says so as the system would.
+    void Open(const std::string& path);
+    // Starts on a module whose bytes the caller has read already.
+    void Open(const std::string& path, std::string bytes);
+
+    std::size_t Read(char* into, std::size_t capacity) override;
+    const std::string& Path() const override;
+
+    // Where the byte at `offset` of the text yielded so far comes from.
+    SourcePosition PositionOf(std::size_t offset) const;
+
+    // The module's file (0) and the include files opened, in the order opened.
+    std::size_t FileCount() const { return files_.size(); }
+    const std::string& FilePath(std::size_t file) const { return files_[file].path; }
+
+    const std::vector<IncludeProblem>& IncludeProblems() const { return includeProblems_; }
+
+    // Conditions the compiler would evaluate that could not be (declared(),
+    // a Pascal constant...); each took the branch the settings choose.
+    std::size_t UnknownConditions() const { return unknownConditions_; }
+
+private:
+    struct LoadedFile {
+        std::string path;
+        std::string bytes;
+        mutable std::vector<std::size_t> lineStarts;  // filled on the first question
+    };
+    struct Frame {
+        std::size_t file = 0;
+        std::size_t pos = 0;
+    };
+    struct Segment {
+        std::size_t outOffset = 0;
+        std::size_t file = 0;
+        std::size_t inOffset = 0;
+    };
+    enum class CondKind : unsigned char { IfDef, IfNDef, IfOpt, If, ElseIf, Else };
+    struct Condition {
+        CondKind kind;
+        bool accept;
+    };
+    enum class CommentStyle : unsigned char { None, Brace, Paren };
+    // How far the module's header has been read: the compiler takes global
+    // directives ({$MODE}, {$MODESWITCH}, {$INCLUDEPATH}) only up to the
+    // token after a unit's "interface" or after a program's header.
+    enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
+
+    void Start(const std::string& path, std::string bytes);
+    void Produce(std::size_t wanted);
+
+    // The byte at the reading position of the innermost file, -1 at its end.
+    int C() const { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_]) : -1; }
+    int Ahead(std::size_t count) const {
+        return pos_ + count < size_ ? static_cast<unsigned char>(data_[pos_ + count]) : -1;
+    }
+    void Keep() { out_ += data_[pos_++]; }
+    void Drop() {
+        const char c = data_[pos_++];
+        out_ += c == '\n' || c == '\r' ? c : ' ';
+    }
+    void DropRun(std::size_t count);
+    // At the end of an include file: back to the file that included it.
+    // False at the end of the module.
+    bool LeaveFile();
+    void EnterFile(std::size_t file);
+    void SyncFrame();
+
+    bool Accepting() const { return conditions_.empty() || conditions_.back().accept; }
+
+    void ActiveStep();
+    bool GlobalStep();
+    void CopyString();
+    void SkipBraceComment();
+    void SkipParenComment();
+    void SkipLineComment();
+    bool SkipUntilDirective();
+
+    void IncCommentLevel();
+    void DecCommentLevel();
+
+    void Directive(CommentStyle style);
+    void DirectiveByName(const std::string& name);
+    bool IsConditional(const std::string& name) const;
+    void Conditional(const std::string& name);
+    std::string ReadCommentRest();
+    std::string ReadId();
+    void SkipSpace();
+    char ReadState();
+    std::string ReadExpressionText();
+    bool TakeTruth(Truth truth);
+
+    void DefineDirective();
+    void IncludeDirective(SourcePosition where);
+    void ModeDirective();
+    void SetMode(const std::string& mode);
+    void SetSwitch(char letter, char state);
+    bool CheckSwitch(char letter, char state) const;
+
+    const std::vector<std::size_t>& LineStarts(std::size_t file) const;
+
+    const CompilerSettings& settings_;
+    const SymbolTable& startSymbols_;
+    SourceFileReader& reader_;
+
+    std::vector<LoadedFile> files_;
+    std::vector<Frame> frames_;
+    std::vector<Segment> segments_;
+    std::vector<Condition> conditions_;
+    std::vector<std::string> moduleIncludePaths_;
+    std::vector<IncludeProblem> includeProblems_;
+    std::size_t unknownConditions_ = 0;
+    std::unique_ptr<SymbolTable> symbols_;
+    std::string mode_;
+    bool nestedComments_ = true;
+    bool macros_ = false;
+    bool delphi_ = false;
+    GlobalPhase global_ = GlobalPhase::Start;
+    bool modeSet_ = false;                        // the compiler takes one {$MODE} a module
+    std::array<signed char, 26> switchStates_{};  // 1 on, 0 off
+
+    CommentStyle commentStyle_ = CommentStyle::None;
+    int commentLevel_ = 0;
+
+    // The innermost file, cached from its frame.
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+
+    std::string out_;  // yielded text not yet handed out, from outPos_
+    std::size_t outPos_ = 0;
+    std::size_t handedOut_ = 0;  // bytes before out_[0]
+    bool ended_ = true;
+};
+
+}  // namespace pasdeps

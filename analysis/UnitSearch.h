@@ -1,0 +1,82 @@
+#pragma once
+
+// Finding the file of a used unit the way the compiler looks for it, and the
+// folders its configuration file adds.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "analysis/CompilerTargets.h"
+
+namespace pasdeps {
+
+struct UnitSearchPaths {
+    CompilerFamily family = CompilerFamily::FreePascal;
+    std::string mainFolder;              // the main file's folder ("." when it has none)
+    std::vector<std::string> unitPaths;  // the command line's and the project's, in order
+    std::vector<std::string> installed;  // the configuration's, searched last
+};
+
+struct FoundUnit {
+    std::string path;
+    bool compiledOnly = false;  // a compiled unit without its source: nothing to read
+};
+
+// Looks units up folder by folder; remembers each folder's entries, so that
+// a folder is listed once however many units are looked for in it.
+class UnitSearch {
+public:
+    explicit UnitSearch(UnitSearchPaths paths);
+
+    // The unit `name` (as spelled by the clause that named it) for a module
+    // whose own {$UNITPATH} folders are `localPaths`: the current folder, the
+    // main file's folder, `localPaths`, the unit paths, then the installed
+    // units. In each folder the source comes before a compiled unit, ".pp"
+    // before ".pas"; a file name is tried as spelled, lower case and upper
+    // case (extension included), and for a name longer than 8 bytes also cut
+    // to 8. Delphi: ".pas" only, any case.
+    std::optional<FoundUnit> Find(std::string_view name,
+                                  const std::vector<std::string>& localPaths);
+
+    // The file named by "NAME in 'FILE'": relative to the current folder.
+    std::optional<FoundUnit> FindInFile(std::string_view file);
+
+private:
+    // The entries of `folder` (names as stored, and lowered for Delphi);
+    // empty when it cannot be listed.
+    const std::unordered_set<std::string>& Entries(const std::string& folder);
+    std::optional<FoundUnit> FindIn(const std::string& folder, std::string_view name);
+
+    UnitSearchPaths paths_;
+    std::unordered_map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings_;
+};
+
+// Joins a folder and a name; "." and "" stay out of the result.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The configuration file the compiler would read: $PPC_CONFIG_PATH/fpc.cfg,
+// ~/.fpc.cfg, the compiler's own etc/fpc.cfg, /etc/fpc.cfg. Empty when none.
+std::string FindCompilerConfig();
+
+// What a configuration file's #IFDEF sections and macros depend on.
+struct CompilerConfigContext {
+    std::unordered_set<std::string> symbols;  // lower case, as the target defines them
+    std::string version = "3.2.2";
+    std::string cpu = "x86_64";
+    std::string os = "linux";
+};
+
+// The unit folders a configuration file names (its -Fu lines, with $fpc…
+// macros and "~" replaced and "*" expanded to the subfolders), in the order
+// the compiler searches them: a later line before an earlier one, a folder
+// named twice where it was named last. #INCLUDE files are read in place.
+std::vector<std::string> ReadConfigUnitPaths(const std::string& configFile,
+                                             const CompilerConfigContext& context);
+
+}  // namespace pasdeps

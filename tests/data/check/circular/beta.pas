@@ -1,0 +1,7 @@
+unit beta;
+
+interface
+uses Gamma,  ALPHA , Delta;
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Delta;
+
+interface
+
+implementation
+
+end.

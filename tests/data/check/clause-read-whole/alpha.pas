@@ -1,0 +1,7 @@
+unit Alpha;
+
+interface
+uses Beta;
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Beta;
+
+interface
+uses Nowhere, Alpha;
+implementation
+
+end.

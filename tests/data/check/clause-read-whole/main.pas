@@ -1,0 +1,4 @@
+program Main;
+uses Alpha;
+begin
+end.

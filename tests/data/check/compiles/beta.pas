@@ -1,0 +1,7 @@
+unit Beta;
+
+interface
+
+implementation
+uses Alpha;
+end.

@@ -1,0 +1,6 @@
+program Main;
+
+uses Alpha, Beta;
+
+begin
+end.

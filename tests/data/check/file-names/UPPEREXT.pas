@@ -1,0 +1,7 @@
+unit UpperExt;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit UpperOnly;
+
+interface
+
+implementation
+
+end.

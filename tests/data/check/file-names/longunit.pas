@@ -1,0 +1,7 @@
+unit LongUnitName;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,5 @@
+program Main;
+uses MixedCase, UpperOnly, LongUnitName,
+  UpperExt;
+begin
+end.

@@ -1,0 +1,7 @@
+unit MixedCase;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Gamma;
+
+interface
+uses Alpha;
+implementation
+uses Nowhere;
+end.

@@ -1,0 +1,7 @@
+program Main;
+
+uses Alpha,
+  Nowhere, AlsoNowhere;
+
+begin
+end.

@@ -1,0 +1,4 @@
+uses
+	Nowhere;
+begin
+end.

@@ -1,0 +1,4 @@
+program Main;
+uses Alpha in 'lib/alpha.pas';
+begin
+end.

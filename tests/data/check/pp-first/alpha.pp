@@ -1,0 +1,7 @@
+unit Alpha;
+
+interface
+uses FromPp;
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Gamma;
+
+interface
+
+implementation
+
+end.
