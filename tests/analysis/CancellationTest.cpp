@@ -45,46 +45,46 @@ TEST_P(CancelledStepTest, RaisesWhenAskedAndOnlyThen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CancelledStepTest,
-    ::testing::Values(
-        StepCase{"GraphBuilding",
-                 [](const AnalysisProgress* progress) {
-                     PascalLexer lexer;
-                     std::vector<ModuleSource> sources;
-                     TStringList paths;
-                     for (const auto& file : SmallSources()) {
-                         MemoryByteSource bytes(file.text, file.path);
-                         sources.push_back(ReadModuleSource(bytes, lexer));
-                         paths.Add(file.path);
-                     }
-                     BuildUnitGraph(sources, paths, {}, progress);
-                 }},
-        StepCase{"UsedBy",
-                 [](const AnalysisProgress* progress) {
-                     BuildUsedByGroups(SmallModel().get(), progress);
-                 }},
-        StepCase{"Bidirection",
-                 [](const AnalysisProgress* progress) {
-                     const auto modules = SmallModel();
-                     BuildUsedByGroups(modules.get());
-                     BuildBidirectionGroups(modules.get(), progress);
-                 }},
-        StepCase{"BatchedGroups",
-                 [](const AnalysisProgress* progress) {
-                     BuildGroupsInBatches(
-                         SmallModel().get(), 1, [](std::size_t, std::size_t) {}, StartThread,
-                         progress);
-                 }},
-        StepCase{"Findings",
-                 [](const AnalysisProgress* progress) {
-                     FindGraphFindings(std::make_shared<const UnitGraphAnalysis>(
-                                           testing::GraphFromTexts(SmallSources())),
-                                       progress);
-                 }},
-        StepCase{"TreeBuilding",
-                 [](const AnalysisProgress* progress) {
-                     const BuiltResultTree built = BuildResultTree(*SmallModel(), progress);
-                     if (built.error) std::rethrow_exception(built.error);
-                 }}),
+    ::testing::Values(StepCase{"GraphBuilding",
+                               [](const AnalysisProgress* progress) {
+                                   PascalLexer lexer;
+                                   std::vector<ModuleSource> sources;
+                                   TStringList paths;
+                                   for (const auto& file : SmallSources()) {
+                                       MemoryByteSource bytes(file.text, file.path);
+                                       sources.push_back(ReadModuleSource(bytes, lexer));
+                                       paths.Add(file.path);
+                                   }
+                                   BuildUnitGraph(sources, paths, {}, progress);
+                               }},
+                      StepCase{"UsedBy",
+                               [](const AnalysisProgress* progress) {
+                                   BuildUsedByGroups(SmallModel().get(), progress);
+                               }},
+                      StepCase{"Bidirection",
+                               [](const AnalysisProgress* progress) {
+                                   const auto modules = SmallModel();
+                                   BuildUsedByGroups(modules.get());
+                                   BuildBidirectionGroups(modules.get(), progress);
+                               }},
+                      StepCase{"BatchedGroups",
+                               [](const AnalysisProgress* progress) {
+                                   BuildGroupsInBatches(
+                                       SmallModel().get(), 1, [](std::size_t, std::size_t) {},
+                                       StartThread, progress);
+                               }},
+                      StepCase{"Findings",
+                               [](const AnalysisProgress* progress) {
+                                   FindGraphFindings(std::make_shared<const UnitGraphAnalysis>(
+                                                         testing::GraphFromTexts(SmallSources())),
+                                                     progress);
+                               }},
+                      StepCase{"TreeBuilding",
+                               [](const AnalysisProgress* progress) {
+                                   const BuiltResultTree built =
+                                       BuildResultTree(*SmallModel(), progress);
+                                   if (built.error) std::rethrow_exception(built.error);
+                               }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A sink that asks to stop once it holds `limit` nodes, as a window closed
