@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/ParallelReading.h"
-#include "analysis/ScanDirectory.h"
+#include "analysis/FolderReading.h"
 #include "platform/FileRoutines.h"
 #include "platform/TextRoutines.h"
 
@@ -14,7 +13,6 @@ namespace {
 constexpr std::string_view kUnitKeyword = "UNIT";
 constexpr std::string_view kUsesKeyword = "USES";
 constexpr std::size_t kKeywordLength = 4;
-constexpr std::string_view kSourceExtension = ".pas";
 
 // The line's text after `keyword`, case unchanged, or nothing when the line
 // does not hold it.
@@ -55,11 +53,6 @@ void AppendNames(std::string_view text, TModuleList& list) {
     if (start < text.size()) AppendName(text.substr(start), list);
 }
 
-std::unique_ptr<TModule> ReadModule(const std::string& path, LineReader& reader) {
-    reader.Open(path);
-    return ReadModuleFromReader(path, reader);
-}
-
 }  // namespace
 
 // Reads only as far as needed: past the unit line and the second clause,
@@ -98,7 +91,7 @@ std::optional<std::string> UnitNameFromLine(std::string_view line) {
 
 std::string NameFromPath(std::string_view path) {
     std::string_view name = ExtractFileName(path);
-    if (name.ends_with(kSourceExtension)) name.remove_suffix(kSourceExtension.size());
+    if (name.ends_with(kTreeSourceExtension)) name.remove_suffix(kTreeSourceExtension.size());
     return std::string(name);
 }
 
@@ -142,19 +135,15 @@ std::unique_ptr<TModuleList> TAnalysisManager::AnalyzeDirectory(const std::strin
     UnlistedFolders.Clear();
     if (!DirectoryExists(folder)) return nullptr;
 
+    FolderReadingOptions options;
+    options.tree = true;
+    options.readerThreads = ReaderThreads;
+    FolderReading reading = ReadFolder(folder, options);
     auto modules = std::make_unique<TModuleList>();
-    PathFeed feed;
-    const auto scan = [&](PathFeed& found) {
-        ScanDirectory(
-            folder, true, [&found](std::string path) { found.Add(std::move(path)); },
-            std::string(kSourceExtension), std::string(), &UnlistedFolders);
-    };
-    std::vector<std::unique_ptr<TModule>> read =
-        ReadModulesWhileScanning(scan, feed, ReaderThreads, ReadModule);
-    modules->Reserve(read.size());
-    for (auto& module : read) modules->Add(std::move(module));
-    TStringList paths = feed.TakeAll();
-    if (scannedPaths != nullptr) *scannedPaths = std::move(paths);
+    modules->Reserve(reading.files.size());
+    for (SourceReading& file : reading.files) modules->Add(std::move(file.treeModule));
+    UnlistedFolders = std::move(reading.unlistedFolders);
+    if (scannedPaths != nullptr) *scannedPaths = std::move(reading.paths);
     return modules;
 }
 

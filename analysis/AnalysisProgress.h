@@ -1,5 +1,7 @@
 #pragma once
 
+// How a running analysis reports its progress and learns that it is to stop.
+
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -19,13 +21,7 @@ public:
     const char* what() const noexcept override { return "analysis cancelled"; }
 };
 
-// Raises AnalysisCancelled when `progress` asks for it. Each step of an
-// analysis calls it per file or per unit, so that a window closed during the
-// largest analysis waits for one unit's work, not for a whole step.
-inline void ThrowIfCancelled(const AnalysisProgress* progress) {
-    if (progress != nullptr && progress->cancelRequested.load(std::memory_order_relaxed)) {
-        throw AnalysisCancelled();
-    }
-}
+// Raises AnalysisCancelled when `progress` (optional) asks for it.
+void ThrowIfCancelled(const AnalysisProgress* progress);
 
 }  // namespace pasdeps

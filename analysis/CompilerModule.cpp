@@ -3,39 +3,28 @@
 #include <algorithm>
 
 #include "analysis/PascalLexer.h"
-#include "platform/ByteSource.h"
+#include "analysis/Preprocessor.h"
 
 namespace pasdeps {
 
 namespace {
 
-// Offsets of a text to lines and columns; CR, LF and CR LF each end a line.
-class LineTable {
+// Offsets of the text read to the files, lines and columns they come from.
+class Places {
 public:
-    LineTable(std::string file, const std::string& text) : file_(std::move(file)) {
-        starts_.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' ||
-                (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-                starts_.push_back(i + 1);
-            }
-        }
-    }
-
+    explicit Places(const Preprocessor& text) : text_(text) {}
     SourcePlace Place(std::size_t offset) const {
-        const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
-        const std::size_t line = static_cast<std::size_t>(next - starts_.begin());
-        return {file_, line, offset - starts_[line - 1] + 1};
+        const SourcePosition where = text_.PositionOf(offset);
+        return {text_.FilePath(where.file), where.line, where.column};
     }
 
 private:
-    std::string file_;
-    std::vector<std::size_t> starts_;
+    const Preprocessor& text_;
 };
 
 class ModuleReader {
 public:
-    ModuleReader(PascalLexer& lexer, const LineTable& lines, CompilerModule& module)
+    ModuleReader(PascalLexer& lexer, const Places& lines, CompilerModule& module)
         : lexer_(lexer), lines_(lines), module_(module) {}
 
     void Read() {
@@ -120,35 +109,38 @@ private:
     }
 
     PascalLexer& lexer_;
-    const LineTable& lines_;
+    const Places& lines_;
     CompilerModule& module_;
     Token token_;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-    FileByteSource file(path);
-    std::string text;
-    std::size_t used = 0;
-    for (;;) {
-        text.resize(used + 64 * 1024);
-        const std::size_t got = file.Read(text.data() + used, text.size() - used);
-        if (got == 0) break;
-        used += got;
-    }
-    text.resize(used);
-    return text;
-}
-
 }  // namespace
 
-CompilerModule ReadCompilerModule(const std::string& path) {
-    const std::string text = ReadWholeFile(path);
-    const LineTable lines(path, text);
-    MemoryByteSource source(text, path);
-    PascalLexer lexer;
-    lexer.Open(source);
+CompilerModuleReader::CompilerModuleReader(const CompilerSettings& settings)
+    : startSymbols_(StartingSymbols(settings)),
+      preprocessor_(std::make_unique<Preprocessor>(settings, startSymbols_, files_)),
+      lexer_(std::make_unique<PascalLexer>()) {}
+
+CompilerModuleReader::~CompilerModuleReader() = default;
+
+CompilerModule CompilerModuleReader::Read(const std::string& path) {
+    preprocessor_->Open(path);
+    lexer_->Open(*preprocessor_);
+    const Places places(*preprocessor_);
     CompilerModule module;
-    ModuleReader(lexer, lines, module).Read();
+    ModuleReader(*lexer_, places, module).Read();
+    // The compiler reads the whole module: an include file missing after the
+    // clauses counts too.
+    std::string rest(64 * 1024, '\0');
+    while (preprocessor_->Read(rest.data(), rest.size()) > 0) {
+    }
+    for (const IncludeProblem& problem : preprocessor_->IncludeProblems()) {
+        module.missingIncludes.push_back({problem.name,
+                                          {preprocessor_->FilePath(problem.where.file),
+                                           problem.where.line, problem.where.column},
+                                          problem.offset});
+    }
+    unknownConditions_ += preprocessor_->UnknownConditions();
     return module;
 }
 

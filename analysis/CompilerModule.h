@@ -5,13 +5,20 @@
 // include files it could not open, in the order they stand in the text.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/CompilerSettings.h"
+#include "analysis/CompilerSymbols.h"
+#include "analysis/IncludeSearch.h"
 #include "analysis/UnitGraph.h"
 
 namespace pasdeps {
+
+class PascalLexer;
+class Preprocessor;
 
 struct SourcePlace {
     std::string file;
@@ -44,11 +51,29 @@ struct CompilerModule {
     std::string name;  // as spelled in the header; empty without one
     std::vector<ModuleClause> clauses;
     std::vector<MissingInclude> missingIncludes;
-    std::vector<std::string> unitPaths;  // {$UNITPATH} folders, relative to the current folder
 };
 
-// Reads `path` as the compiler would load it. Raises EFOpenError when the
-// file cannot be read.
-CompilerModule ReadCompilerModule(const std::string& path);
+// Reads modules as the compiler would load them, one after another, with
+// the conditional directives evaluated and include files followed.
+class CompilerModuleReader {
+public:
+    explicit CompilerModuleReader(const CompilerSettings& settings);
+    ~CompilerModuleReader();
+    CompilerModuleReader(const CompilerModuleReader&) = delete;
+    CompilerModuleReader& operator=(const CompilerModuleReader&) = delete;
+
+    // Raises EFOpenError when the file cannot be read.
+    CompilerModule Read(const std::string& path);
+
+    // Conditions that could not be evaluated, over every module read.
+    std::size_t UnknownConditions() const { return unknownConditions_; }
+
+private:
+    SymbolTable startSymbols_;
+    DiskSourceFiles files_;
+    std::unique_ptr<Preprocessor> preprocessor_;
+    std::unique_ptr<PascalLexer> lexer_;
+    std::size_t unknownConditions_ = 0;
+};
 
 }  // namespace pasdeps

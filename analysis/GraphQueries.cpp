@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "analysis/AsciiCase.h"
 
@@ -248,21 +249,111 @@ std::optional<std::vector<ChainStep>> WhyChain(const UnitGraph& graph, NodeId fr
     return std::nullopt;
 }
 
+namespace {
+
+// Incoming edges of each node, in edge order (their users in scan order):
+// those of node n are from[start[n] .. start[n + 1]).
+struct IncomingIndex {
+    std::vector<std::size_t> start;
+    std::vector<NodeId> from;
+
+    explicit IncomingIndex(const UnitGraph& graph)
+        : start(graph.nodes.size() + 1, 0), from(graph.edges.size()) {
+        for (const GraphEdge& edge : graph.edges) ++start[edge.to + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (const GraphEdge& edge : graph.edges) from[fill[edge.to]++] = edge.from;
+    }
+};
+
+// Breadth-first from `centre` along one direction; each node with its
+// distance, nearest first.
+std::vector<std::pair<NodeId, int>> WalkOneWay(const UnitGraph& graph, const IncomingIndex& index,
+                                               NodeId centre, int depth, bool alongUses) {
+    std::vector<int> distance(graph.nodes.size(), -1);
+    std::vector<std::pair<NodeId, int>> reached{{centre, 0}};
+    distance[centre] = 0;
+    for (std::size_t head = 0; head < reached.size(); ++head) {
+        const auto [node, steps] = reached[head];
+        if (steps >= depth) continue;
+        const auto visit = [&](NodeId next) {
+            if (distance[next] >= 0) return;
+            distance[next] = steps + 1;
+            reached.emplace_back(next, steps + 1);
+        };
+        if (alongUses) {
+            for (std::size_t e = graph.edgeStart[node]; e < graph.edgeStart[node + 1]; ++e)
+                visit(graph.edges[e].to);
+        } else {
+            for (std::size_t i = index.start[node]; i < index.start[node + 1]; ++i)
+                visit(index.from[i]);
+        }
+    }
+    return reached;
+}
+
+}  // namespace
+
+Neighbourhood WalkFrom(const UnitGraph& graph, NodeId centre, int depth, WalkDirection direction,
+                       std::size_t maxNodes, std::size_t maxEdges) {
+    Neighbourhood around;
+    const std::size_t count = graph.nodes.size();
+    if (centre >= count) return around;
+    const IncomingIndex index(graph);
+    std::vector<std::pair<NodeId, int>> uses;
+    std::vector<std::pair<NodeId, int>> users;
+    if (direction != WalkDirection::Users) uses = WalkOneWay(graph, index, centre, depth, true);
+    if (direction != WalkDirection::Uses) users = WalkOneWay(graph, index, centre, depth, false);
+
+    // Both sides merged by distance, the uses side first; a unit on both
+    // sides counts once, at its nearer place.
+    std::vector<bool> chosen(count, false);
+    std::vector<NodeId> reached;
+    std::size_t u = 0;
+    std::size_t v = 0;
+    while (u < uses.size() || v < users.size()) {
+        const bool takeUses =
+            v == users.size() || (u < uses.size() && uses[u].second <= users[v].second);
+        const NodeId node = takeUses ? uses[u++].first : users[v++].first;
+        if (chosen[node]) continue;
+        chosen[node] = true;
+        reached.push_back(node);
+    }
+    const std::size_t kept = std::min(reached.size(), std::max<std::size_t>(maxNodes, 1));
+    around.omittedNodes = reached.size() - kept;
+    for (std::size_t i = kept; i < reached.size(); ++i) chosen[reached[i]] = false;
+    reached.resize(kept);
+    around.nodes = std::move(reached);
+
+    std::vector<std::size_t> atCentre;
+    std::vector<std::size_t> others;
+    for (NodeId node : around.nodes) {
+        for (std::size_t e = graph.edgeStart[node]; e < graph.edgeStart[node + 1]; ++e) {
+            const GraphEdge& edge = graph.edges[e];
+            if (!chosen[edge.to]) continue;
+            (edge.from == centre || edge.to == centre ? atCentre : others).push_back(e);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    around.edges = std::move(atCentre);
+    around.edges.insert(around.edges.end(), others.begin(), others.end());
+    if (around.edges.size() > maxEdges) {
+        around.omittedEdges = around.edges.size() - maxEdges;
+        around.edges.resize(maxEdges);
+    }
+    std::sort(around.edges.begin(), around.edges.end());
+    return around;
+}
+
 Neighbourhood NeighbourhoodOf(const UnitGraph& graph, NodeId centre, int depth,
                               std::size_t maxNodes) {
     Neighbourhood around;
     const std::size_t count = graph.nodes.size();
     if (centre >= count) return around;
 
-    // Incoming edges of each node, in edge order (their users in scan order).
-    std::vector<std::size_t> incomingStart(count + 1, 0);
-    for (const GraphEdge& edge : graph.edges) ++incomingStart[edge.to + 1];
-    std::partial_sum(incomingStart.begin(), incomingStart.end(), incomingStart.begin());
-    std::vector<NodeId> incoming(graph.edges.size());
-    {
-        std::vector<std::size_t> fill(incomingStart.begin(), incomingStart.end() - 1);
-        for (const GraphEdge& edge : graph.edges) incoming[fill[edge.to]++] = edge.from;
-    }
+    const IncomingIndex index(graph);
+    const std::vector<std::size_t>& incomingStart = index.start;
+    const std::vector<NodeId>& incoming = index.from;
 
     // Breadth-first in both directions: a node's uses in clause order, then
     // its users in scan order. Nodes past the cap are still counted.

@@ -63,8 +63,26 @@ struct Neighbourhood {
     std::vector<NodeId> nodes;       // nodes.front() is the centre
     std::vector<std::size_t> edges;  // indexes into graph.edges, increasing
     std::size_t omittedNodes = 0;    // within depth but left out by the cap
+    std::size_t omittedEdges = 0;    // among the nodes but left out by the edge cap
 };
 Neighbourhood NeighbourhoodOf(const UnitGraph& graph, NodeId centre, int depth,
                               std::size_t maxNodes);
+
+// What a picture of one unit's surroundings can show and still be read (and
+// laid out in reasonable time): units beyond these caps are left out.
+inline constexpr std::size_t kNeighbourhoodMaxNodes = 200;
+// Units that use each other heavily can have far more edges than nodes.
+inline constexpr std::size_t kNeighbourhoodMaxEdges = 600;
+
+enum class WalkDirection { Uses, Users, Both };
+
+// The units around `centre` walking outward only: along uses (what it uses,
+// what those use, ...), along users, or both (its users on one side, what it
+// uses on the other), at most `depth` steps, nearest first (at equal
+// distance the uses side first), at most `maxNodes` of them. Edges: every
+// edge among them, those at the centre first, at most `maxEdges`; returned
+// in graph order. A centre that is no node gives nothing.
+Neighbourhood WalkFrom(const UnitGraph& graph, NodeId centre, int depth, WalkDirection direction,
+                       std::size_t maxNodes, std::size_t maxEdges);
 
 }  // namespace pasdeps

@@ -9,6 +9,25 @@ namespace pasdeps {
 
 namespace {
 
+// How much of an include file is read when it is found: enough to tell a
+// folder from a file, and most include files whole.
+constexpr std::size_t kFirstRead = 16 * 1024;
+
+// Bytes read whole, handed out as a file would give them.
+class OwnedBytes : public ByteSource {
+public:
+    OwnedBytes(std::string bytes, std::string path)
+        : bytes_(std::move(bytes)), view_(bytes_, std::move(path)) {}
+    std::size_t Read(char* into, std::size_t capacity) override {
+        return view_.Read(into, capacity);
+    }
+    const std::string& Path() const override { return view_.Path(); }
+
+private:
+    std::string bytes_;
+    MemoryByteSource view_;  // over bytes_
+};
+
 std::string UpperAsciiCopy(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {
@@ -34,9 +53,19 @@ std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view 
         if (i == 2 && spellings[2] == spellings[1]) continue;
         const std::string path = JoinPath(folder, spellings[i]);
         try {
-            if (std::optional<std::string> bytes = files.TryRead(path)) {
-                return FoundInclude{path, std::move(*bytes)};
+            std::unique_ptr<ByteSource> source = files.TryOpen(path);
+            if (!source) continue;
+            FoundInclude found{path, std::string(kFirstRead, '\0'), std::move(source)};
+            std::size_t got = 0;
+            try {
+                got = found.rest->Read(found.bytes.data(), kFirstRead);
+            } catch (const EFOpenError&) {
+                if (DirectoryExists(path)) continue;  // a folder is no include file
+                throw;
             }
+            found.bytes.resize(got);
+            if (got == 0) found.rest.reset();
+            return found;
         } catch (const EFOpenError&) {
             return std::nullopt;  // there, but unreadable: the compiler cannot open it either
         }
@@ -64,6 +93,23 @@ std::optional<FoundInclude> SearchPlaces(SourceFileReader& files, std::string_vi
 }
 
 }  // namespace
+
+std::unique_ptr<ByteSource> SourceFileReader::TryOpen(const std::string& path) {
+    std::optional<std::string> bytes = TryRead(path);
+    if (!bytes) return nullptr;
+    return std::make_unique<OwnedBytes>(std::move(*bytes), path);
+}
+
+std::unique_ptr<ByteSource> DiskSourceFiles::TryOpen(const std::string& path) {
+    auto file = std::make_unique<FileByteSource>();
+    try {
+        file->Open(path);
+    } catch (const EFOpenError&) {
+        if (!FileExists(path)) return nullptr;
+        throw;
+    }
+    return file;
+}
 
 std::optional<std::string> DiskSourceFiles::TryRead(const std::string& path) {
     // The open is tried first, so that a file that is there costs no extra

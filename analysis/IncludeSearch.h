@@ -4,10 +4,13 @@
 // may answer from the disk, from memory, or from what it has read already;
 // and the search for an include file the way the compiler searches.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/ByteSource.h"
 
 namespace pasdeps {
 
@@ -19,17 +22,24 @@ public:
     // folder is none too). Raises EFOpenError when the file is there but cannot
     // be read.
     virtual std::optional<std::string> TryRead(const std::string& path) = 0;
+
+    // The same, to be read a chunk at a time, so that a reader that stops
+    // early reads no more of the file: none when there is no such file.
+    // By default the whole file is read at once through TryRead.
+    virtual std::unique_ptr<ByteSource> TryOpen(const std::string& path);
 };
 
 // Reads files from the disk.
 class DiskSourceFiles : public SourceFileReader {
 public:
     std::optional<std::string> TryRead(const std::string& path) override;
+    std::unique_ptr<ByteSource> TryOpen(const std::string& path) override;
 };
 
 struct FoundInclude {
     std::string path;
-    std::string bytes;
+    std::string bytes;                 // the file's first bytes
+    std::unique_ptr<ByteSource> rest;  // the bytes after them
 };
 
 // Where an include file is looked for, in this order: the including file's

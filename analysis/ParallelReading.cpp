@@ -13,20 +13,43 @@ void PathFeed::Add(std::string path) {
     added_.notify_all();
 }
 
+void PathFeed::Ask(std::string path) {
+    {
+        std::lock_guard lock(mutex_);
+        // Until the scan is complete its paths come first.
+        (closed_ ? paths_ : asked_).push_back(std::move(path));
+    }
+    added_.notify_all();
+}
+
 void PathFeed::Close() {
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
+        for (std::string& path : asked_) paths_.push_back(std::move(path));
+        asked_.clear();
     }
     added_.notify_all();
 }
 
 bool PathFeed::Get(std::size_t index, std::string& path) {
     std::unique_lock lock(mutex_);
-    added_.wait(lock, [&] { return index < paths_.size() || closed_; });
+    added_.wait(lock, [&] { return index < paths_.size() || (closed_ && reading_ == 0); });
     if (index >= paths_.size()) return false;
     path = paths_[index];
+    ++reading_;
     return true;
+}
+
+void PathFeed::Done() {
+    bool ended = false;
+    {
+        std::lock_guard lock(mutex_);
+        --reading_;
+        ended = closed_ && reading_ == 0;
+    }
+    // Readers waiting past the last path learn that none will come.
+    if (ended) added_.notify_all();
 }
 
 TStringList PathFeed::TakeAll() {
@@ -53,6 +76,7 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
             } catch (...) {
                 failure.Record(i);
             }
+            feed.Done();
         }
     };
 
@@ -73,13 +97,6 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
         if (readers.size() < threadCount) readFiles(readers.size());
     }  // readers join here
     failure.RethrowIfAny();
-}
-
-std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
-    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne, const ThreadStarter& start) {
-    return ReadWhileScanning<std::unique_ptr<TModule>, LineReader>(scan, feed, threads, readOne,
-                                                                   start);
 }
 
 }  // namespace pasdeps

@@ -8,31 +8,39 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/AnalysisObjects.h"
 #include "analysis/ParallelFor.h"
 #include "platform/StringList.h"
 
 namespace pasdeps {
 
 // Paths handed from the folder scan to the file readers as they are found, so
-// that reading starts while the scan goes on.
+// that reading starts while the scan goes on. A reader may ask for more
+// paths (a file that its file names): they are read like the scan's, after
+// all of them, in the order asked.
 class PathFeed {
 public:
     void Add(std::string path);  // from the scan
-    void Close();                // the scan is complete
+    // From a reader, while it reads the path it got.
+    void Ask(std::string path);
+    // The scan is complete; the feed ends once no reader can ask for more.
+    void Close();
 
-    // The path at `index`, waiting for the scan if need be; false when the
-    // scan ended with fewer paths.
+    // The path at `index`, waiting for the scan (or a reader still reading)
+    // if need be; false when the feed ended with fewer paths. A reader that
+    // got a path calls Done() once it has read it, failed or not.
     bool Get(std::size_t index, std::string& path);
+    void Done();
 
-    // Every path, in scan order; once the readers are done.
+    // Every path, in the order added; once the readers are done.
     TStringList TakeAll();
 
 private:
     std::mutex mutex_;
     std::condition_variable added_;
     std::vector<std::string> paths_;  // guarded by mutex_
+    std::vector<std::string> asked_;  // asked for during the scan; guarded by mutex_
     bool closed_ = false;             // guarded by mutex_
+    std::size_t reading_ = 0;         // paths got and not yet done; guarded by mutex_
 };
 
 // Runs `scan`, which fills the feed and closes it, on the calling thread while
@@ -76,14 +84,5 @@ std::vector<Result> ReadWhileScanning(
     }
     return results;
 }
-
-// Reads one file into a new module with the given reader.
-using ReadOneModule =
-    std::function<std::unique_ptr<TModule>(const std::string& path, LineReader& reader)>;
-
-// ReadWhileScanning for the result tree's modules.
-std::vector<std::unique_ptr<TModule>> ReadModulesWhileScanning(
-    const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
-    const ReadOneModule& readOne, const ThreadStarter& start = StartThread);
 
 }  // namespace pasdeps

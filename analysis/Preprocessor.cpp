@@ -86,16 +86,17 @@ Preprocessor::Preprocessor(const CompilerSettings& settings, const SymbolTable& 
 Preprocessor::~Preprocessor() = default;
 
 void Preprocessor::Open(const std::string& path) {
-    std::optional<std::string> bytes = reader_.TryRead(path);
-    if (!bytes) throw EFOpenError(path, SystemErrorText(ENOENT));
-    Start(path, std::move(*bytes));
+    std::unique_ptr<ByteSource> source = reader_.TryOpen(path);
+    if (!source) throw EFOpenError(path, SystemErrorText(ENOENT));
+    Start(path, {}, std::move(source));
 }
 
 void Preprocessor::Open(const std::string& path, std::string bytes) {
-    Start(path, std::move(bytes));
+    Start(path, std::move(bytes), nullptr);
 }
 
-void Preprocessor::Start(const std::string& path, std::string bytes) {
+void Preprocessor::Start(const std::string& path, std::string bytes,
+                         std::unique_ptr<ByteSource> rest) {
     files_.clear();
     frames_.clear();
     segments_.clear();
@@ -131,7 +132,7 @@ void Preprocessor::Start(const std::string& path, std::string bytes) {
     outPos_ = 0;
     handedOut_ = 0;
     ended_ = false;
-    files_.push_back({path, std::move(bytes), {}});
+    files_.push_back({path, std::move(bytes), std::move(rest), {}, 0});
     EnterFile(0);
 }
 
@@ -140,8 +141,33 @@ void Preprocessor::EnterFile(std::size_t file) {
     frames_.push_back({file, 0});
     SyncFrame();
     // A UTF-8 byte-order mark starts a file's text and is no part of it.
-    if (size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) DropRun(3);
+    if (Ahead(2) >= 0 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) DropRun(3);
 }
+
+bool Preprocessor::ReadMore(std::size_t count) {
+    LoadedFile& file = files_[frames_.back().file];
+    // Chunks as large as the lexer's, so that a file is read in as few
+    // calls as by the lexer itself.
+    constexpr std::size_t kChunk = 16 * 1024;
+    while (pos_ + count > file.bytes.size() && file.rest) {
+        const std::size_t had = file.bytes.size();
+        file.bytes.resize(had + kChunk);
+        std::size_t got = 0;
+        try {
+            got = file.rest->Read(file.bytes.data() + had, kChunk);
+        } catch (...) {
+            file.bytes.resize(had);
+            throw;
+        }
+        file.bytes.resize(had + got);
+        if (got == 0) file.rest.reset();
+    }
+    data_ = file.bytes.data();
+    size_ = file.bytes.size();
+    return pos_ + count <= size_;
+}
+
+bool Preprocessor::MoreText() { return ReadMore(1) || LeaveFile(); }
 
 void Preprocessor::SyncFrame() {
     const Frame& frame = frames_.back();
@@ -306,8 +332,7 @@ void Preprocessor::ActiveStep() {
 
 void Preprocessor::CopyString() {
     Keep();  // the opening quote
-    while (pos_ < size_) {
-        const char c = data_[pos_];
+    for (int c; (c = C()) >= 0;) {
         if (c == '\n' || c == '\r') return;  // unclosed: the string ends at the line
         Keep();
         if (c == '\'') return;  // a doubled quote reopens at the next step
@@ -334,7 +359,7 @@ void Preprocessor::DecCommentLevel() {
 void Preprocessor::SkipBraceComment() {
     while (commentLevel_ > 0) {
         if (pos_ >= size_) {
-            if (!LeaveFile()) break;
+            if (!MoreText()) break;
             continue;
         }
         std::size_t stop = pos_;
@@ -401,9 +426,11 @@ void Preprocessor::SkipParenComment() {
 }
 
 void Preprocessor::SkipLineComment() {
-    std::size_t stop = pos_;
-    while (stop < size_ && data_[stop] != '\n' && data_[stop] != '\r') ++stop;
-    DropRun(stop - pos_);
+    do {
+        std::size_t stop = pos_;
+        while (stop < size_ && data_[stop] != '\n' && data_[stop] != '\r') ++stop;
+        DropRun(stop - pos_);
+    } while (pos_ >= size_ && ReadMore(1));
 }
 
 // Passes over skipped text to the next directive, comments and strings
@@ -595,7 +622,7 @@ std::string Preprocessor::ReadCommentRest() {
 std::string Preprocessor::ReadExpressionText() {
     std::string text;
     bool quoted = false;
-    while (pos_ < size_) {
+    while (C() >= 0) {
         const char c = data_[pos_];
         if (!quoted) {
             if (commentStyle_ == CommentStyle::Brace && c == '}') break;
@@ -717,13 +744,7 @@ void Preprocessor::Directive(CommentStyle style) {
         return;
     }
     if (name == "I" || name == "INCLUDE") {
-        SourcePosition where;
-        where.file = frames_.back().file;
-        const std::vector<std::size_t>& starts = LineStarts(where.file);
-        const auto line = std::upper_bound(starts.begin(), starts.end(), dollar);
-        where.line = static_cast<std::size_t>(line - starts.begin());
-        where.column = dollar - *(line - 1) + 1;
-        IncludeDirective(where);
+        IncludeDirective(frames_.back().file, dollar);
         return;
     }
     DirectiveByName(name);
@@ -802,7 +823,7 @@ void Preprocessor::DefineDirective() {
     // that a value may hold a comment.
     std::string value;
     int braces = 0;
-    while (pos_ < size_) {
+    while (C() >= 0) {
         const char c = data_[pos_];
         if (commentStyle_ == CommentStyle::Brace && c == '}') {
             if (braces == 0) break;
@@ -818,7 +839,7 @@ void Preprocessor::DefineDirective() {
     symbols_->Define(symbol, std::move(value));
 }
 
-void Preprocessor::IncludeDirective(SourcePosition where) {
+void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     SkipSpace();
     const std::string argument = ReadCommentRest();
     std::string written = FirstArgument(argument);
@@ -837,10 +858,12 @@ void Preprocessor::IncludeDirective(SourcePosition where) {
     std::optional<FoundInclude> found;
     if (frames_.size() < kMaxIncludeDepth) found = FindIncludeFile(reader_, written, places);
     if (!found) {
-        includeProblems_.push_back({where, written});
+        includeProblems_.push_back(
+            {PositionInFile(file, dollar), written, handedOut_ + out_.size()});
         return;
     }
-    files_.push_back({std::move(found->path), std::move(found->bytes), {}});
+    files_.push_back(
+        {std::move(found->path), std::move(found->bytes), std::move(found->rest), {}, 0});
     EnterFile(files_.size() - 1);
 }
 
@@ -873,22 +896,38 @@ bool Preprocessor::CheckSwitch(char letter, char state) const {
     return state == '+' ? on : !on;
 }
 
+// Counted on the first question, and on as more of the file is read; a
+// break at the end of what is read waits for the next byte (CR LF).
 const std::vector<std::size_t>& Preprocessor::LineStarts(std::size_t file) const {
     const LoadedFile& loaded = files_[file];
-    if (!loaded.lineStarts.empty()) return loaded.lineStarts;
     std::vector<std::size_t>& starts = loaded.lineStarts;
-    starts.push_back(0);
     const std::string& bytes = loaded.bytes;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (starts.empty()) starts.push_back(0);
+    const std::size_t end = bytes.empty() ? 0 : bytes.size() - 1;
+    if (loaded.linesCounted >= end) return starts;
+    const std::size_t from = loaded.linesCounted;
+    loaded.linesCounted = end;
+    for (std::size_t i = from; i < end; ++i) {
         const char c = bytes[i];
         if (c != '\n' && c != '\r') continue;
         // CR LF and LF CR are one break each, as the compiler counts them.
-        if (i + 1 < bytes.size() && (bytes[i + 1] == '\n' || bytes[i + 1] == '\r') &&
-            bytes[i + 1] != c)
+        if ((bytes[i + 1] == '\n' || bytes[i + 1] == '\r') && bytes[i + 1] != c) {
             ++i;
+            loaded.linesCounted = std::max(loaded.linesCounted, i + 1);
+        }
         starts.push_back(i + 1);
     }
     return starts;
+}
+
+SourcePosition Preprocessor::PositionInFile(std::size_t file, std::size_t offset) const {
+    const std::vector<std::size_t>& starts = LineStarts(file);
+    const auto line = std::upper_bound(starts.begin(), starts.end(), offset);
+    SourcePosition position;
+    position.file = file;
+    position.line = static_cast<std::size_t>(line - starts.begin());
+    position.column = offset - *(line - 1) + 1;
+    return position;
 }
 
 SourcePosition Preprocessor::PositionOf(std::size_t offset) const {
@@ -898,13 +937,7 @@ SourcePosition Preprocessor::PositionOf(std::size_t offset) const {
         std::upper_bound(segments_.begin(), segments_.end(), offset,
                          [](std::size_t value, const Segment& s) { return value < s.outOffset; });
     if (segment != segments_.begin()) --segment;
-    const std::size_t inOffset = segment->inOffset + (offset - segment->outOffset);
-    const std::vector<std::size_t>& starts = LineStarts(segment->file);
-    const auto line = std::upper_bound(starts.begin(), starts.end(), inOffset);
-    position.file = segment->file;
-    position.line = static_cast<std::size_t>(line - starts.begin());
-    position.column = inOffset - *(line - 1) + 1;
-    return position;
+    return PositionInFile(segment->file, segment->inOffset + (offset - segment->outOffset));
 }
 
 }  // namespace pasdeps

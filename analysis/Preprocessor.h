@@ -32,6 +32,9 @@ struct SourcePosition {
 struct IncludeProblem {
     SourcePosition where;  // the "$" of the directive
     std::string name;      // as written, quotes removed
+    // Where the text yielded goes on after the directive: orders the problem
+    // among the tokens read.
+    std::size_t offset = 0;
 };
 
 class Preprocessor : public ByteSource {
@@ -69,8 +72,10 @@ public:
 private:
     struct LoadedFile {
         std::string path;
-        std::string bytes;
-        mutable std::vector<std::size_t> lineStarts;  // filled on the first question
+        std::string bytes;                            // read so far
+        std::unique_ptr<ByteSource> rest;             // what is not read yet; none once all is
+        mutable std::vector<std::size_t> lineStarts;  // of bytes[0, linesCounted)
+        mutable std::size_t linesCounted = 0;
     };
     struct Frame {
         std::size_t file = 0;
@@ -92,14 +97,25 @@ private:
     // token after a unit's "interface" or after a program's header.
     enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
-    void Start(const std::string& path, std::string bytes);
+    void Start(const std::string& path, std::string bytes, std::unique_ptr<ByteSource> rest);
     void Produce(std::size_t wanted);
 
     // The byte at the reading position of the innermost file, -1 at its end.
-    int C() const { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_]) : -1; }
-    int Ahead(std::size_t count) const {
-        return pos_ + count < size_ ? static_cast<unsigned char>(data_[pos_ + count]) : -1;
+    // Files are read a chunk at a time, as far as the reading gets.
+    int C() {
+        if (pos_ >= size_ && !ReadMore(1)) return -1;
+        return static_cast<unsigned char>(data_[pos_]);
     }
+    int Ahead(std::size_t count) {
+        if (pos_ + count >= size_ && !ReadMore(count + 1)) return -1;
+        return static_cast<unsigned char>(data_[pos_ + count]);
+    }
+    // Reads on in the innermost file until `count` bytes stand from the
+    // reading position; false when the file ends first.
+    bool ReadMore(std::size_t count);
+    // At the end of what is read of the innermost file: reads on, or goes
+    // back to the file that included it. False at the end of the module.
+    bool MoreText();
     void Keep() { out_ += data_[pos_++]; }
     void Drop() {
         const char c = data_[pos_++];
@@ -137,13 +153,14 @@ private:
     bool TakeTruth(Truth truth);
 
     void DefineDirective();
-    void IncludeDirective(SourcePosition where);
+    void IncludeDirective(std::size_t file, std::size_t dollar);
     void ModeDirective();
     void SetMode(const std::string& mode);
     void SetSwitch(char letter, char state);
     bool CheckSwitch(char letter, char state) const;
 
     const std::vector<std::size_t>& LineStarts(std::size_t file) const;
+    SourcePosition PositionInFile(std::size_t file, std::size_t offset) const;
 
     const CompilerSettings& settings_;
     const SymbolTable& startSymbols_;

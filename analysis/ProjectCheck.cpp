@@ -57,19 +57,20 @@ constexpr std::size_t kDeepestNesting = 20000;
 class Loader {
 public:
     Loader(const ProjectCheckOptions& options, ProjectCheck& result)
-        : search_(options.search), read_(options.read), result_(result) {
-        if (!read_) read_ = ReadCompilerModule;
+        : search_(options.search), reader_(options.compiler), result_(result) {
         delphi_ = options.search.family == CompilerFamily::Delphi;
+        unitsMayBeElsewhere_ = options.unitsMayBeElsewhere;
     }
 
     void LoadMain(const std::string& path) {
         slots_.emplace_back();
         ModuleSlot& main = slots_.back();
-        main.module = read_(path);
+        main.module = reader_.Read(path);
         main.spelled = main.module->name;
         if (!main.module->name.empty()) byName_[LowerAsciiCopy(main.module->name)] = 0;
         main.loaded = Record(*main.module, path, false);
         Compile(0);
+        result_.unknownConditions = reader_.UnknownConditions();
     }
 
 private:
@@ -131,7 +132,7 @@ private:
                            {});
             } else {
                 const ModuleClause& clause = module.clauses[step.index];
-                if (!LoadClause(slot, module, clause)) {
+                if (!LoadClause(slot, clause)) {
                     stopped = true;
                     break;
                 }
@@ -183,7 +184,7 @@ private:
     // interface is still loading is a circular reference here), and then
     // loads the units in order. Returns false when the module itself was
     // compiled again meanwhile.
-    bool LoadClause(std::size_t slot, const CompilerModule& module, const ModuleClause& clause) {
+    bool LoadClause(std::size_t slot, const ModuleClause& clause) {
         std::vector<std::optional<std::size_t>> targets;
         for (const ClauseEntry& entry : clause.entries) {
             const std::size_t used = Register(entry);
@@ -196,14 +197,14 @@ private:
         }
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (!targets[i]) continue;
-            Load(slot, module, clause, clause.entries[i], *targets[i]);
+            Load(slot, clause, clause.entries[i], *targets[i]);
             if (slots_[slot].state == LoadState::Compiled) return false;
         }
         return true;
     }
 
-    void Load(std::size_t slot, const CompilerModule& module, const ModuleClause& clause,
-              const ClauseEntry& entry, std::size_t used) {
+    void Load(std::size_t slot, const ModuleClause& clause, const ClauseEntry& entry,
+              std::size_t used) {
         ModuleSlot& target = slots_[used];
         target.loadedFrom = slot;
         switch (target.state) {
@@ -216,9 +217,15 @@ private:
                 break;
             case LoadState::Missing:
             case LoadState::Registered: {
-                const std::optional<FoundUnit> found =
-                    !target.inFile.empty() ? search_.FindInFile(target.inFile)
-                                           : search_.Find(target.spelled, module.unitPaths);
+                const std::optional<FoundUnit> found = !target.inFile.empty()
+                                                           ? search_.FindInFile(target.inFile)
+                                                           : search_.Find(target.spelled);
+                if (!found && unitsMayBeElsewhere_) {
+                    if (target.state != LoadState::Missing)
+                        result_.notSearched.push_back(entry.name);
+                    target.state = LoadState::Missing;
+                    return;
+                }
                 if (!found) {
                     slots_[used].state = LoadState::Missing;
                     AddProblem(ProblemKind::MissingUnit, entry.at,
@@ -238,7 +245,7 @@ private:
                     target.loaded = Record(*target.module, found->path, true);
                     break;
                 }
-                CompilerModule read = read_(found->path);
+                CompilerModule read = reader_.Read(found->path);
                 ModuleSlot& fresh = slots_[used];
                 fresh.module = std::move(read);
                 fresh.loaded = Record(*fresh.module, found->path, false);
@@ -252,9 +259,10 @@ private:
     }
 
     UnitSearch search_;
-    std::function<CompilerModule(const std::string&)> read_;
+    CompilerModuleReader reader_;
     ProjectCheck& result_;
     bool delphi_ = false;
+    bool unitsMayBeElsewhere_ = false;
     std::deque<ModuleSlot> slots_;  // a deque: loading adds slots while others are in use
     std::unordered_map<std::string, std::size_t> byName_;
     std::set<std::tuple<std::string, std::size_t, std::size_t, std::string>> seen_;
@@ -271,7 +279,9 @@ ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions
 }
 
 std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
-                                         const std::vector<std::string>& folders) {
+                                         const std::vector<std::string>& folders,
+                                         const CompilerSettings& compiler) {
+    CompilerModuleReader reader(compiler);
     namespace fs = std::filesystem;
     std::set<fs::path> loaded;
     for (const LoadedModule& module : check.modules) {
@@ -296,7 +306,7 @@ std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
     for (const fs::path& path : candidates) {
         std::error_code error;
         if (loaded.contains(fs::weakly_canonical(path, error))) continue;
-        const CompilerModule module = ReadCompilerModule(path.string());
+        const CompilerModule module = reader.Read(path.string());
         if (!module.hasHeader || module.kind != ModuleKind::Unit) continue;
         units.push_back({module.name, path.string(), ModuleKind::Unit, false, {}});
     }

@@ -4,7 +4,6 @@
 // and collects every problem that would stop the compiler, the one it would
 // report first at the front.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,20 @@ struct ProjectCheck {
     std::vector<CheckProblem> problems;  // the compiler's first problem first
     std::vector<LoadedModule> modules;   // the main file, then each unit as first loaded
     std::vector<LoadedEdge> edges;       // every clause entry that named a loaded module
+    // With unitsMayBeElsewhere: the units found nowhere, in the order first
+    // named, instead of problems.
+    std::vector<std::string> notSearched;
+    // Conditions the reading could not evaluate, over every module read.
+    std::size_t unknownConditions = 0;
 };
 
 struct ProjectCheckOptions {
     UnitSearchPaths search;
-    // Reads one module; ReadCompilerModule unless given.
-    std::function<CompilerModule(const std::string& path)> read;
+    // Some of the program's folders are unknown (a package that cannot be
+    // located): a unit found nowhere is not searched rather than missing.
+    bool unitsMayBeElsewhere = false;
+    // How modules are read: the target, symbols, include paths, mode.
+    CompilerSettings compiler;
 };
 
 // Raises EFOpenError when the main file or a unit found cannot be read.
@@ -58,7 +65,8 @@ ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions
 // The units below `folders` (files named *.pas or *.pp, any case) that the
 // program never loads, in path order.
 std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
-                                         const std::vector<std::string>& folders);
+                                         const std::vector<std::string>& folders,
+                                         const CompilerSettings& compiler);
 
 // The unit graph of the modules loaded, each a module in load order, then of
 // `alsoShown` (without their uses); names found nowhere are external.

@@ -5,10 +5,8 @@
 // compares names without regard to ASCII case, and links every uses-clause
 // entry to the unit it names. The command line and the window both build on it.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,12 +97,22 @@ struct UnitGraphOptions {
     const CompilerSettings* compiler = nullptr;
 };
 
+// A unit defined again: `duplicate` has the name of `used`, the first unit so
+// named in scan order, which uses clauses link to. `warning` is the index of
+// its line in UnitGraphAnalysis::warnings.
+struct DuplicateUnit {
+    NodeId used = 0;
+    NodeId duplicate = 0;
+    std::size_t warning = 0;
+};
+
 // What one analysis of a folder gives besides the graph. Messages are complete
 // lines without the program's name: "warning: unit NAME is defined twice: ...".
 struct UnitGraphAnalysis {
     UnitGraph graph;
-    std::vector<std::string> warnings;  // duplicates, clause grammar errors, in scan order
-    std::size_t skippedFiles = 0;       // files that are no module (include fragments, ...)
+    std::vector<std::string> warnings;      // duplicates, clause grammar errors, in scan order
+    std::vector<DuplicateUnit> duplicates;  // the duplicates among them, in the same order
+    std::size_t skippedFiles = 0;           // files that are no module (include fragments, ...)
     // "Cannot list folder ..." as the tree's scan gives them.
     std::vector<std::string> unlistedFolders;
     // The compiler's reading: conditions that could not be evaluated.

@@ -74,6 +74,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
         if (*source.kind == ModuleKind::Unit) {
             const NodeId first = *graph.ResolveUnit(source.name);
             if (first != from) {
+                analysis.duplicates.push_back({first, from, analysis.warnings.size()});
                 analysis.warnings.push_back(
                     DuplicateWarning(graph.nodes[first], graph.nodes[from]));
             }

@@ -96,14 +96,13 @@ std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder, std::stri
     return std::nullopt;
 }
 
-std::optional<FoundUnit> UnitSearch::Find(std::string_view name,
-                                          const std::vector<std::string>& localPaths) {
+std::optional<FoundUnit> UnitSearch::Find(std::string_view name) {
     std::vector<const std::string*> folders;
     static const std::string kCurrent = ".";
     folders.push_back(&kCurrent);
     folders.push_back(&paths_.mainFolder);
     for (const std::vector<std::string>* list :
-         {&localPaths, &std::as_const(paths_.unitPaths), &std::as_const(paths_.installed)}) {
+         {&std::as_const(paths_.unitPaths), &std::as_const(paths_.installed)}) {
         for (const std::string& folder : *list) folders.push_back(&folder);
     }
     for (const std::string* folder : folders) {

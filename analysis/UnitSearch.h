@@ -34,15 +34,13 @@ class UnitSearch {
 public:
     explicit UnitSearch(UnitSearchPaths paths);
 
-    // The unit `name` (as spelled by the clause that named it) for a module
-    // whose own {$UNITPATH} folders are `localPaths`: the current folder, the
-    // main file's folder, `localPaths`, the unit paths, then the installed
+    // The unit `name` (as spelled by the clause that named it): the current
+    // folder, the main file's folder, the unit paths, then the installed
     // units. In each folder the source comes before a compiled unit, ".pp"
     // before ".pas"; a file name is tried as spelled, lower case and upper
     // case (extension included), and for a name longer than 8 bytes also cut
     // to 8. Delphi: ".pas" only, any case.
-    std::optional<FoundUnit> Find(std::string_view name,
-                                  const std::vector<std::string>& localPaths);
+    std::optional<FoundUnit> Find(std::string_view name);
 
     // The file named by "NAME in 'FILE'": relative to the current folder.
     std::optional<FoundUnit> FindInFile(std::string_view file);

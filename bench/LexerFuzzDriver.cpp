@@ -19,6 +19,12 @@ const std::vector<std::string> kSeeds = {
     "library L; uses A in 'a''b.pas', B;",
     "unit U; interface type IFoo = interface end; implementation uses &Type;",
     "\xEF\xBB\xBFunit V; {$mode objfpc} interface uses ; (*) *) '",
+    // Conditional groups: branches over clauses and sections, nested, cut
+    // names, stray and Mac directives, groups left open at the end.
+    "program Q; uses {$ifdef X} A {$else} B {$endif}, C{$IFDEF Y}.D{$ENDIF};",
+    "unit W; interface {$IFDEF K} uses KOL; {$ELSE} implementation uses SysUtils; {$ENDIF}\n"
+    "uses {$IF A} X; {$ELSEIF B} Y, {$IFNDEF C} Z, {$IFEND} {$ENDIF} const implementation",
+    "unit M; interface uses A (*$IFOPT R+*), B (*$ENDIF*) {$ENDIF} {$ELSE} {$IFC X} C; {$IFDEF",
 };
 
 // Byte-level changes: flip, insert, delete, duplicate a piece, splice a seed.
@@ -31,7 +37,7 @@ std::string Mutate(std::string text, std::mt19937_64& random) {
                 if (!text.empty()) text[at] = static_cast<char>(random());
                 break;
             case 1:
-                text.insert(at, 1, "{}()*/'.,;& \r\n\0iu"[random() % 18]);
+                text.insert(at, 1, "{}()*/'.,;& \r\n\0iu$"[random() % 19]);
                 break;
             case 2:
                 if (!text.empty()) text.erase(at, 1 + random() % 4);

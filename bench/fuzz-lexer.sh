@@ -22,6 +22,15 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -I"$repo" -fno-sanitize-recover
 
 # Seeds: the small sources of the repository's examples.
 find "$repo/examples" -name '*.pas' -size -64k -exec cp {} "$work/corpus/" \;
+# And sources with conditional groups, which the module reader follows branch
+# by branch after the header.
+printf '%s\n' 'program Q; uses {$ifdef X} A {$else} B {$endif}, C{$IFDEF Y}.D{$ENDIF};' \
+  >"$work/corpus/conditional-program.pas"
+printf '%s\n' 'unit W; interface {$IFDEF K} uses KOL; {$ELSE} implementation uses SysUtils; {$ENDIF}' \
+  'uses {$IF A} X; {$ELSEIF B} Y, {$IFNDEF C} Z, {$IFEND} {$ENDIF} const implementation' \
+  >"$work/corpus/conditional-unit.pas"
+printf '%s\n' 'unit M; interface uses A (*$IFOPT R+*), B (*$ENDIF*) {$ENDIF} {$ELSE} {$IFC X} C; {$IFDEF' \
+  >"$work/corpus/conditional-open.pas"
 
 probe=$work/probe.cpp
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "cli/Commands.h"
@@ -24,16 +27,95 @@ constexpr std::array<std::pair<std::string_view, Command>, 6> kSubcommands{{
     {"check", Command::Check},
 }};
 
-bool ParseJobs(std::string_view text, int& jobs) {
+// A number from 1 to `most` (at most three digits).
+bool ParseCount(std::string_view text, int most, int& count) {
     if (text.empty() || text.size() > 3) return false;
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxJobs) return false;
-    jobs = value;
+    if (value < 1 || value > most) return false;
+    count = value;
     return true;
+}
+
+bool ParseJobs(std::string_view text, int& jobs) { return ParseCount(text, kMaxJobs, jobs); }
+
+bool ParseDirection(std::string_view text, FocusDirection& direction) {
+    if (text == "uses")
+        direction = FocusDirection::Uses;
+    else if (text == "users")
+        direction = FocusDirection::Users;
+    else if (text == "both")
+        direction = FocusDirection::Both;
+    else
+        return false;
+    return true;
+}
+
+// Edits (insert, delete, change, swap two neighbours) from `typed` to `name`,
+// ASCII case ignored.
+std::size_t EditDistance(std::string_view typed, std::string_view name) {
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    const std::size_t columns = name.size() + 1;
+    std::vector<std::size_t> d((typed.size() + 1) * columns);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& {
+        return d[i * columns + j];
+    };
+    for (std::size_t i = 0; i <= typed.size(); ++i) at(i, 0) = i;
+    for (std::size_t j = 0; j <= name.size(); ++j) at(0, j) = j;
+    for (std::size_t i = 1; i <= typed.size(); ++i) {
+        for (std::size_t j = 1; j <= name.size(); ++j) {
+            const std::size_t change = same(typed[i - 1], name[j - 1]) ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + change});
+            if (i > 1 && j > 1 && same(typed[i - 1], name[j - 2]) &&
+                same(typed[i - 2], name[j - 1])) {
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+            }
+        }
+    }
+    return at(typed.size(), name.size());
+}
+
+// "unknown subcommand 'cycle'; did you mean 'cycles'?" when the first
+// argument names neither a subcommand nor anything on disk and another
+// argument that is no option follows; empty otherwise, so that a lone
+// mistyped folder still reads "does not exist".
+std::string UnknownSubcommand(std::span<char* const> arguments) {
+    const bool more =
+        std::any_of(arguments.begin() + std::min<std::size_t>(1, arguments.size()), arguments.end(),
+                    [](const char* argument) {
+                        return argument[0] != '-' || std::string_view(argument) == "--";
+                    });
+    if (!more) return {};
+    const std::string_view typed = arguments[0];
+    if (typed.empty() || typed.front() == '-') return {};
+    std::error_code error;
+    if (std::filesystem::symlink_status(std::string(typed), error).type() !=
+        std::filesystem::file_type::not_found) {
+        return {};
+    }
+    std::string_view nearest;
+    std::size_t best = 0;
+    std::string names;
+    for (const auto& [name, command] : kSubcommands) {
+        const std::size_t distance = EditDistance(typed, name);
+        if (nearest.empty() || distance < best) {
+            nearest = name;
+            best = distance;
+        }
+        names.append(names.empty() ? "" : ", ").append(name);
+    }
+    std::string message = "unknown subcommand '" + std::string(typed) + "'";
+    // Close enough to be a slip of the fingers, not a different word.
+    if (best <= 2 && best * 2 < nearest.size()) {
+        return message + "; did you mean '" + std::string(nearest) + "'?";
+    }
+    return message + " (subcommands: " + names + ")";
 }
 
 // The formats each command offers, as its messages name them.
@@ -89,26 +171,6 @@ bool TakeValue(std::span<char* const> arguments, std::size_t& i, std::string_vie
     return false;
 }
 
-constexpr std::array<std::string_view, 3> kTargets{"fpc-linux-x86_64", "delphi-win32",
-                                                   "delphi-win64"};
-
-// "-FuDIR", "-Fu DIR" and "--unit-path DIR"/"--unit-path=DIR"; returns false
-// when `argument` is none of them.
-bool TakeUnitPath(std::span<char* const> arguments, std::size_t& i,
-                  std::optional<std::string_view>& value) {
-    const std::string_view argument = arguments[i];
-    if (argument.starts_with("-Fu")) {
-        if (argument.size() > 3) {
-            value = argument.substr(3);
-        } else {
-            value = i + 1 < arguments.size() ? std::optional<std::string_view>(arguments[++i])
-                                             : std::nullopt;
-        }
-        return true;
-    }
-    return TakeValue(arguments, i, "--unit-path", value);
-}
-
 std::string PositionalError(Command command, std::size_t count) {
     if (command == Command::Check) {
         return count == 0 ? "no MAIN file given" : "more than one MAIN file given";
@@ -141,12 +203,18 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
         }
     }
     const bool subcommand = options.command != Command::Tree;
+    if (!subcommand) {
+        if (std::string unknown = UnknownSubcommand(arguments); !unknown.empty()) {
+            return {options, std::move(unknown)};
+        }
+    }
     if (options.command == Command::Graph) options.format = Format::Dot;
 
     std::vector<std::string> positional;
     CompilerOptionReader compilerOptions;
     std::string compilerError;
     bool optionsEnded = false;
+    bool walkGiven = false;  // --depth or --direction
     for (; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         std::optional<std::string_view> value;
@@ -158,6 +226,8 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "-q" || argument == "--quiet") {
+            options.quiet = true;
         } else if (TakeValue(arguments, i, "--format", value)) {
             const std::string choices(FormatChoices(options.command));
             if (!value) return {options, "--format needs a value: " + choices};
@@ -174,23 +244,42 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
         } else if (subcommand && TakeValue(arguments, i, "--scope-names", value)) {
             if (!value) return {options, "--scope-names needs a list such as 'System;Vcl'"};
             options.scopeNames = ParseScopeNames(*value);
+        } else if (subcommand && options.command != Command::Check &&
+                   TakeValue(arguments, i, "--warnings", value)) {
+            if (!value || (*value != "all" && *value != "grouped")) {
+                return {options, "--warnings needs 'all' or 'grouped'"};
+            }
+            options.allWarnings = *value == "all";
         } else if (options.command == Command::Cycles && argument == "--interface-only") {
             options.interfaceOnly = true;
         } else if (options.command == Command::Graph && argument == "--no-external") {
             options.withExternals = false;
-        } else if (subcommand && argument == "--no-config") {
-            options.noConfig = true;
-        } else if (subcommand && TakeUnitPath(arguments, i, value)) {
-            if (!value || value->empty()) return {options, "--unit-path needs a folder"};
-            options.unitPaths.emplace_back(*value);
-        } else if (options.command == Command::Check &&
-                   TakeValue(arguments, i, "--target", value)) {
-            if (!value || std::find(kTargets.begin(), kTargets.end(), *value) == kTargets.end()) {
+        } else if (options.command == Command::Graph && TakeValue(arguments, i, "--focus", value)) {
+            if (!value || value->empty()) return {options, "--focus needs a unit's name"};
+            options.focus = *value;
+        } else if (options.command == Command::Graph && TakeValue(arguments, i, "--depth", value)) {
+            walkGiven = true;
+            if (!value || !ParseCount(*value, kMaxFocusDepth, options.depth)) {
                 return {options,
-                        "--target needs one of fpc-linux-x86_64, delphi-win32, "
-                        "delphi-win64"};
+                        "--depth needs a number from 1 to " + std::to_string(kMaxFocusDepth)};
             }
-            options.target = *value;
+        } else if (options.command == Command::Graph &&
+                   TakeValue(arguments, i, "--direction", value)) {
+            walkGiven = true;
+            if (!value || !ParseDirection(*value, options.direction)) {
+                return {options, "--direction needs uses, users or both"};
+            }
+        } else if (subcommand && (TakeValue(arguments, i, "--build-mode", value) ||
+                                  TakeValue(arguments, i, "--lazarus-dir", value) ||
+                                  TakeValue(arguments, i, "--config", value) ||
+                                  TakeValue(arguments, i, "--platform", value))) {
+            const std::string name(argument.substr(0, argument.find('=')));
+            if (!value || value->empty()) return {options, name + " needs a value"};
+            std::string& into = name == "--build-mode"    ? options.buildMode
+                                : name == "--lazarus-dir" ? options.lazarusDir
+                                : name == "--config"      ? options.config
+                                                          : options.platform;
+            into = *value;
         } else if (subcommand && compilerOptions.Take(arguments, i, compilerError)) {
             if (!compilerError.empty()) return {options, compilerError};
         } else {
@@ -198,23 +287,15 @@ ParsedArguments ParseArguments(std::span<char* const> arguments) {
         }
     }
     if (options.help || options.version) return parsed;
+    if (options.focus.empty() && walkGiven) {
+        // Said rather than ignored: without a unit the whole graph is printed.
+        return {options, "--depth and --direction go with --focus"};
+    }
     if (std::string error = compilerOptions.Finish(); !error.empty()) {
         parsed.error = std::move(error);
         return parsed;
     }
     options.compiler = std::move(compilerOptions.settings());
-    if (options.command == Command::Check) {
-        // check's own target, unit paths and --no-config, in the settings too;
-        // a target -T/-P named wins over the default.
-        if (options.compiler.target && options.target == "fpc-linux-x86_64") {
-            options.target = std::string(TargetName(*options.compiler.target));
-        } else {
-            options.compiler.target = TargetByName(options.target);
-        }
-        options.compiler.unitPaths.insert(options.compiler.unitPaths.begin(),
-                                          options.unitPaths.begin(), options.unitPaths.end());
-        options.compiler.noConfig = options.compiler.noConfig || options.noConfig;
-    }
     const std::size_t wanted = options.command == Command::Why ? 3 : 1;
     if (positional.size() != wanted) {
         parsed.error = PositionalError(options.command, positional.size());

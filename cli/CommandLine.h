@@ -25,6 +25,9 @@ enum class Command { Tree, Cycles, Unused, External, Why, Graph, Check };
 
 enum class Format { Text, Json, Dot, GraphMl };
 
+// Which way "graph --focus" walks from its unit.
+enum class FocusDirection { Uses, Users, Both };
+
 struct Options {
     Command command = Command::Tree;
     Format format = Format::Text;  // "graph" defaults to Dot
@@ -37,12 +40,18 @@ struct Options {
     bool withExternals = true;            // graph
     std::string from;                     // why
     std::string to;                       // why
-    // check: how the compiler is set up
-    std::string target = "fpc-linux-x86_64";
-    std::vector<std::string> unitPaths;  // searched in order after the main file's folder
-    bool noConfig = false;               // leave the compiler's configuration file unread
-    // Subcommands: the compiler's reading. For check it holds the target,
-    // unit paths and --no-config above too.
+    bool quiet = false;                   // nothing on standard error but errors
+    bool allWarnings = false;             // every duplicate definition, not one line per name
+    std::string focus;                    // graph: only the units around this one
+    int depth = 1;                        // graph --focus: steps out from the unit
+    FocusDirection direction = FocusDirection::Both;
+    // Project files: the choices they leave open.
+    std::string buildMode;   // .lpi
+    std::string lazarusDir;  // .lpi: where required packages are looked for
+    std::string config;      // .dproj
+    std::string platform;    // .dproj
+    // Subcommands: the compiler's reading (target, symbols, unit and include
+    // paths, --no-config).
     CompilerSettings compiler;
 };
 
@@ -52,6 +61,7 @@ struct ParsedArguments {
 };
 
 inline constexpr int kMaxJobs = 256;
+inline constexpr int kMaxFocusDepth = 99;
 
 // The subcommand's name as typed ("cycles"); empty for the tree.
 std::string_view CommandName(Command command);

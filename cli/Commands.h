@@ -30,11 +30,19 @@ int RunCheck(const Options& options);
 // Whether FOLDER names a main file (project mode) rather than a folder.
 bool IsMainFile(const std::string& path);
 
-// Loads the program options.folder names as the compiler would.
-ProjectCheck LoadProgram(const Options& options);
+struct LoadedProgram {
+    std::string main;  // the main file, the project file's when one was given
+    std::string target;
+    ProjectCheck check;
+    // Whose units belong to the program: the main file's and the unit paths.
+    std::vector<std::string> folders;
+    std::vector<std::string> scopeNames;  // the options' and the project file's
+    CompilerSettings compiler;            // the options' and the project file's
+};
 
-// The folders whose units belong to the program: the main file's and the
-// unit paths given.
-std::vector<std::string> ProgramFolders(const Options& options);
+// Loads the program that options.folder names, a main file or a project
+// file, as the compiler would. Notes on what was not searched go to
+// standard error.
+LoadedProgram LoadProgram(const Options& options);
 
 }  // namespace pasdeps::cli

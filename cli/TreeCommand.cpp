@@ -32,7 +32,8 @@ int RunTree(const Options& options, RunResults& results) {
     }
     FinishReport(out);
     for (const std::string& message : unlisted) PrintError("warning: " + message);
-    if (results.modules->Count() == 0) PrintError("no .pas files below '" + options.folder + "'");
+    if (!options.quiet && results.modules->Count() == 0)
+        PrintError("no .pas files below '" + options.folder + "'");
     return unlisted.Count() == 0 ? kExitSuccess : kExitIncomplete;
 }
 

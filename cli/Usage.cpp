@@ -7,7 +7,7 @@ namespace pasdeps::cli {
 namespace {
 
 constexpr std::string_view kTreeUsage =
-    "Usage: pasdeps-cli [--format text|json] [--jobs N] FOLDER\n"
+    "Usage: pasdeps-cli [--format text|json] [--jobs N] [-q] FOLDER\n"
     "       pasdeps-cli SUBCOMMAND [OPTIONS] ... FOLDER\n"
     "\n"
     "Finds every .pas file below FOLDER, reads each unit's name and its first two\n"
@@ -21,6 +21,8 @@ constexpr std::string_view kTreeUsage =
     "  --format json   the same result as one JSON document\n"
     "  --jobs N        read the files on N threads, 1 to 256 (default: one per\n"
     "                  processor, at most 8); the result does not depend on it\n"
+    "  -q, --quiet     nothing on standard error but errors and the folders that\n"
+    "                  could not be listed\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -38,7 +40,8 @@ constexpr std::string_view kTreeUsage =
     "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error\n"
     "or a FOLDER that does not exist or is no folder, 3 when the report is printed\n"
     "but is incomplete because folders below FOLDER could not be listed (each is\n"
-    "named on standard error).\n";
+    "named on standard error), 4 when cycles finds a cycle, why finds no chain or\n"
+    "check finds problems.\n";
 
 // Options, reading rules and exit statuses every subcommand shares; the
 // subcommand's own text comes before, its own statuses after.
@@ -47,6 +50,10 @@ constexpr std::string_view kGraphCommon =
     "                  name that matches no unit is tried with each prefix in turn\n"
     "  --jobs N        read the files on N threads, 1 to 256 (default: one per\n"
     "                  processor, at most 8); the result does not depend on it\n"
+    "  -q, --quiet     nothing on standard error but errors and the folders that\n"
+    "                  could not be listed\n"
+    "  --warnings=all  every later definition of a unit on a line of its own\n"
+    "                  (default --warnings=grouped: a line for each such unit)\n"
     "  --help          show this help and exit\n"
     "\n"
     "The compiler's reading:\n";
@@ -60,7 +67,7 @@ constexpr std::string_view kGraphReading =
     "file is read as the compiler reads it (see the README). Names compare without\n"
     "regard to case. Warnings (a unit defined twice, a uses clause that cannot be\n"
     "read) and the number of files that are no unit, program or library go to\n"
-    "standard error.\n"
+    "standard error, closed by a line that counts the warnings.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read, 2 for a usage error,\n"
     "3 when the report is printed but is incomplete because folders below FOLDER\n"
@@ -101,8 +108,10 @@ constexpr std::string_view kExternalUsage =
     "modules that use it.\n"
     "\n"
     "Options:\n"
-    "  --format text   \"NAME: USER, USER\" a line (the default)\n"
-    "  --format json   {\"folder\", \"external\": [{\"name\", \"users\"}]}\n";
+    "  --format text   \"NAME: USER, USER\" a line (the default); users that share a\n"
+    "                  name are followed by their files: \"USER (PATH)\"\n"
+    "  --format json   {\"folder\", \"external\": [{\"name\",\n"
+    "                  \"users\": [{\"name\", \"path\"}]}]}\n";
 constexpr std::string_view kExternalStatus = ".\n";
 
 constexpr std::string_view kWhyUsage =
@@ -123,9 +132,11 @@ constexpr std::string_view kWhyStatus =
 
 constexpr std::string_view kGraphUsage =
     "Usage: pasdeps-cli graph [--format dot|graphml|json] [--no-external] [OPTIONS] FOLDER\n"
+    "       pasdeps-cli graph --focus UNIT [--depth N] [--direction uses|users|both]\n"
+    "                         [OPTIONS] FOLDER\n"
     "\n"
     "Prints the whole unit graph: every module, every external name, and an edge\n"
-    "for every uses clause entry.\n"
+    "for every uses clause entry. With --focus, only the units around one.\n"
     "\n"
     "Options:\n"
     "  --format dot      Graphviz (the default): units as boxes, programs and\n"
@@ -135,11 +146,25 @@ constexpr std::string_view kGraphUsage =
     "  --format graphml  GraphML with the keys label, kind, path and section\n"
     "  --format json     {\"folder\", \"nodes\": [{\"id\", \"name\", \"kind\", \"path\"}],\n"
     "                    \"edges\": [{\"from\", \"to\", \"section\"}]}\n"
-    "  --no-external     leave out external names and the uses of them\n";
+    "  --no-external     leave out external names and the uses of them\n"
+    "  --focus UNIT      only UNIT (a module or an external name) and the units\n"
+    "                    around it, with every use among them; at most 200 units\n"
+    "                    and 600 uses, as the window draws (the nearest units and\n"
+    "                    UNIT's own uses kept first; what is left out is said)\n"
+    "  --depth N         steps out from UNIT, 1 to 99 (default 1)\n"
+    "  --direction uses  what UNIT uses, what those use, ...; 'users' the other\n"
+    "                    way; 'both' (the default) UNIT's users on one side, what\n"
+    "                    it uses on the other\n"
+    "\n"
+    "\n"
+    "Graphviz's dot suits a few hundred units; for a whole large graph use its\n"
+    "sfdp layout ('sfdp -Tsvg'): on 1,000 generated units with 8,000 uses sfdp\n"
+    "took 3 to 5 s, dot had not finished after 10 minutes. Or draw a part of it\n"
+    "with --focus.\n";
 constexpr std::string_view kGraphStatus = ".\n";
 
 constexpr std::string_view kCheckUsage =
-    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN\n"
+    "Usage: pasdeps-cli check [--format text|json] [OPTIONS] MAIN|PROJECT\n"
     "\n"
     "Loads the units of the program MAIN as the compiler would, without compiling\n"
     "them, and prints every problem it would stop at, the one it would report\n"
@@ -150,7 +175,10 @@ constexpr std::string_view kCheckUsage =
     "A unit is looked for as the compiler looks: the file of \"NAME in 'FILE'\",\n"
     "the current folder, MAIN's folder, the unit paths in order, then the folders\n"
     "the compiler's configuration file (fpc.cfg) names. A unit found only\n"
-    "compiled (.ppu) is taken as it is.\n"
+    "compiled (.ppu) is taken as it is. PROJECT is a Lazarus project (.lpi) or a\n"
+    "Delphi project (.dproj): its main file, unit folders and the folders of the\n"
+    "packages it requires are taken from it. The other subcommands also take\n"
+    "MAIN or PROJECT in place of FOLDER and then answer for the units it loads.\n"
     "\n"
     "Options:\n"
     "  --format text   a problem a line (the default)\n"
@@ -162,6 +190,11 @@ constexpr std::string_view kCheckUsage =
     "  --target NAME   fpc-linux-x86_64 (the default), delphi-win32 or delphi-win64;\n"
     "                  Delphi's targets look for .pas files in any case and word\n"
     "                  the problems as Delphi does\n"
+    "  --build-mode NAME  a Lazarus project's build mode (default: its own)\n"
+    "  --lazarus-dir DIR  where a Lazarus project's packages are looked for\n"
+    "                  (default: the Lazarus sources installed below /usr/lib/lazarus)\n"
+    "  --config NAME, --platform NAME  a Delphi project's configuration and\n"
+    "                  platform (default: its own)\n"
     "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when the compiler would find no problem, 1 when a file cannot\n"

@@ -32,8 +32,9 @@ void WriteGraphJson(std::string_view folder, const UnitGraph& graph,
     }
     out.Append("\n],\"edges\":[");
     first = true;
-    for (const GraphEdge& edge : graph.edges) {
-        if (!IsShown(graph, edge, options)) continue;
+    for (std::size_t i = 0; i < graph.edges.size(); ++i) {
+        if (!IsEdgeShown(graph, i, options)) continue;
+        const GraphEdge& edge = graph.edges[i];
         out.Append(first ? "\n{\"from\":" : ",\n{\"from\":");
         first = false;
         out.Append(std::to_string(edge.from));

@@ -96,8 +96,9 @@ void WriteGraphMl(const UnitGraph& graph, const GraphReportOptions& options, Out
         if (graph.IsModule(node)) AppendData("path", shown.path, out);
         out.Append("</node>\n");
     }
-    for (const GraphEdge& edge : graph.edges) {
-        if (!IsShown(graph, edge, options)) continue;
+    for (std::size_t i = 0; i < graph.edges.size(); ++i) {
+        if (!IsEdgeShown(graph, i, options)) continue;
+        const GraphEdge& edge = graph.edges[i];
         out.Append("    <edge source=");
         AppendNodeId(edge.from, out);
         out.Append(" target=");

@@ -1,5 +1,9 @@
 #include "reports/QueryReports.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "analysis/AsciiCase.h"
 #include "reports/JsonReport.h"
 
 namespace pasdeps::reports {
@@ -90,10 +94,24 @@ void WriteUnusedJson(std::string_view folder, const UnitGraph& graph,
 
 void WriteExternalText(const UnitGraph& graph, const std::vector<ExternalName>& external,
                        OutputBuffer& out) {
+    std::unordered_map<std::string, std::size_t> named;
     for (const ExternalName& name : external) {
         out.Append(graph.nodes[name.node].name);
         out.Append(": ");
-        AppendNames(graph, name.users, ", ", out);
+        // Users that share a name (every form of a project is "frmmain") are
+        // told apart by their files.
+        named.clear();
+        for (NodeId user : name.users) ++named[LowerAsciiCopy(graph.nodes[user].name)];
+        for (std::size_t i = 0; i < name.users.size(); ++i) {
+            const GraphNode& user = graph.nodes[name.users[i]];
+            if (i > 0) out.Append(", ");
+            out.Append(user.name);
+            if (named[LowerAsciiCopy(user.name)] > 1) {
+                out.Append(" (");
+                out.Append(user.path);
+                out.Append(')');
+            }
+        }
         out.Append('\n');
     }
 }
@@ -105,9 +123,16 @@ void WriteExternalJson(std::string_view folder, const UnitGraph& graph,
         StartJsonEntry(i == 0, out);
         out.Append("{\"name\":");
         AppendJsonString(graph.nodes[external[i].node].name, out);
-        out.Append(",\"users\":");
-        AppendJsonNames(graph, external[i].users, out);
-        out.Append('}');
+        out.Append(",\"users\":[");
+        for (std::size_t u = 0; u < external[i].users.size(); ++u) {
+            const GraphNode& user = graph.nodes[external[i].users[u]];
+            out.Append(u == 0 ? "{\"name\":" : ",{\"name\":");
+            AppendJsonString(user.name, out);
+            out.Append(",\"path\":");
+            AppendJsonString(user.path, out);
+            out.Append('}');
+        }
+        out.Append("]}");
     }
     CloseJsonList(out);
 }

@@ -28,10 +28,10 @@ void WriteUnusedText(const UnitGraph& graph, const std::vector<NodeId>& unused, 
 void WriteUnusedJson(std::string_view folder, const UnitGraph& graph,
                      const std::vector<NodeId>& unused, OutputBuffer& out);
 
-// "NAME: USER, USER" a line.
+// "NAME: USER, USER" a line; users that share a name followed by " (PATH)".
 void WriteExternalText(const UnitGraph& graph, const std::vector<ExternalName>& external,
                        OutputBuffer& out);
-// {"folder": F, "external": [{"name", "users": [...]}]}
+// {"folder": F, "external": [{"name", "users": [{"name", "path"}]}]}
 void WriteExternalJson(std::string_view folder, const UnitGraph& graph,
                        const std::vector<ExternalName>& external, OutputBuffer& out);
 

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth
   graphviz libgraphviz-dev libxml2-utils qt6-svg-dev
   fp-compiler fp-units-rtl fp-utils
+  libpugixml-dev
+  python3 bash-completion
 )
 if [ "${PASDEPS_BENCH:-0}" = 1 ]; then
   packages+=(ripgrep fpc-source time clang libclang-rt-dev)

@@ -11,9 +11,12 @@ namespace pasdeps {
 //
 // A copy of the program in a folder of its own (a build tree, a folder on a
 // stick) keeps its settings beside itself, as a portable program does. An
-// installed program lives in a folder its users cannot write, so its settings
-// go to <user configuration folder>/<appFolder> instead; the manager creates
-// that folder when it saves. A settings file that already lies beside the
+// installed program keeps them in <user configuration folder>/<appFolder>
+// instead; the manager creates that folder when it saves. A copy counts as
+// installed when its folder is <prefix>/bin with its desktop entry in
+// <prefix>/share/applications/<appFolder>.desktop (where `cmake --install`
+// and the package put it: /usr, /usr/local, ~/.local), or when its folder
+// cannot be written. A settings file that already lies beside the
 // executable always wins, also when it is read-only: it is read, and the
 // manager's save then leaves it alone.
 class TRootOrUserDirFileNameComposer : public TRootDirFileNameComposer {
@@ -28,10 +31,19 @@ public:
     std::string RootDir;
     std::string UserDir;
 
-    // RootDir when JustFileName exists there or a file can be made there (or
-    // when there is no UserDir); else UserDir. Asked anew at every load, so a
-    // file made beside the executable later takes over from then on.
+    // RootDir when JustFileName exists there, or when the copy is not
+    // installed and a file can be made there, or when there is no UserDir;
+    // else UserDir. Asked anew at every load, so a file made beside the
+    // executable later takes over from then on.
     std::string GetRootDir() const override;
+
+    // Whether a program in `programFolder` is an installed copy by its
+    // place: the folder is named "bin" and <its parent>/share/applications/
+    // <appFolder>.desktop exists.
+    static bool IsInstalledPlace(const std::string& programFolder, const std::string& appFolder);
+
+private:
+    std::string appFolder_;
 };
 
 }  // namespace pasdeps

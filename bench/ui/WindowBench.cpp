@@ -1,6 +1,7 @@
 // The window's answers while it works, offscreen:
 //   - the longest gap of its event loop from the start of an analysis of the
-//     generated 50,000-unit folder until the tree is shown and painted
+//     generated 50,000-unit folder until the tree is shown and painted, with
+//     the graph panels hidden, shown, or shown once the analysis is done
 //     (the folder is written below PASDEPS_CORPUS_DIR, default
 //     /tmp/pasdeps-corpus, on first use, or taken from PASDEPS_UI_BENCH_FOLDER);
 //   - one keystroke of the find bar over the 50,000 units of the same
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "bench/UnitSourceWriter.h"
 #include "platform/FileRoutines.h"
 #include "ui/find/FindBar.h"
+#include "ui/graph/GraphPanels.h"
 #include "ui/tree/ResultTree.h"
 #include "ui/window/MainForm.h"
 
@@ -58,17 +61,35 @@ std::string CorpusFolder() {
     return (folder / "src").string();
 }
 
+// How the graph panels stand during the measured time.
+enum PanelsCase { kPanelsHidden, kPanelsShown, kPanelsShownAfter };
+const char* const kPanelsCaseNames[] = {"panels hidden", "both panels shown",
+                                        "both panels shown after the analysis"};
+
+GraphPanels& PanelsOf(TForm1& form) {
+    return *form.findChild<GraphPanels*>(QStringLiteral("GraphPanels"));
+}
+
+void ShowPanels(TForm1& form) {
+    PanelsOf(form).CyclesDock()->show();
+    PanelsOf(form).GraphDock()->show();
+}
+
 // Analyses the folder in the window, shown offscreen, and records the longest
 // time between two turns of its event loop, from the start of the analysis
 // until a quarter second after the tree is shown (its painting and the
 // release of the analysis result on the run's thread fall into that time).
+// With the panels shown after the analysis, they are shown at that point and
+// the measure goes on for another half second.
 void BM_AnalysisLongestEventLoopGap_Generated50k(benchmark::State& state) {
+    const auto panels = static_cast<PanelsCase>(state.range(0));
     const std::string folder = CorpusFolder();
     int errors = 0;
     TFormServices services;
     services.showMessageBox = [&errors](QWidget*, const MessageBoxContent&) { ++errors; };
     TForm1 form(services);
     form.show();
+    if (panels == kPanelsShown) ShowPanels(form);
     QApplication::processEvents();
 
     double longestGapMs = 0;
@@ -86,11 +107,20 @@ void BM_AnalysisLongestEventLoopGap_Generated50k(benchmark::State& state) {
             const qint64 now = clock.nsecsElapsed();
             longestGap = std::max(longestGap, now - lastTurn);
             lastTurn = now;
-            if (shownAt < 0 && !form.AnalysisRunning()) shownAt = now;
-            if (shownAt >= 0 && now - shownAt > 250'000'000) loop.quit();
+            if (shownAt < 0 && !form.AnalysisRunning()) {
+                shownAt = now;
+                if (panels == kPanelsShownAfter) ShowPanels(form);
+            }
+            const qint64 after = panels == kPanelsShownAfter ? 750'000'000 : 250'000'000;
+            if (shownAt >= 0 && now - shownAt > after) loop.quit();
         });
         clock.start();
         tick.start();
+        if (panels == kPanelsShownAfter) {
+            PanelsOf(form).CyclesDock()->hide();
+            PanelsOf(form).GraphDock()->hide();
+            QApplication::processEvents();
+        }
         form.OpenFolder(folder);
         loop.exec();
         longestGapMs = std::max(longestGapMs, static_cast<double>(longestGap) / 1e6);
@@ -101,6 +131,7 @@ void BM_AnalysisLongestEventLoopGap_Generated50k(benchmark::State& state) {
     state.counters["units"] =
         static_cast<double>(form.TreeView1->Model().ChildCount(ResultTreeModel::kRoot));
     state.counters["errors"] = errors;
+    state.SetLabel(kPanelsCaseNames[panels]);
 }
 
 // One keystroke: search the units for the text, select the first match and
@@ -132,6 +163,7 @@ void BM_FindKeystroke_Generated50k(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnalysisLongestEventLoopGap_Generated50k)
+    ->DenseRange(kPanelsHidden, kPanelsShownAfter)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

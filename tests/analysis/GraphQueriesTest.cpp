@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, FindCyclesTest, ::testing::ValuesIn(kCycleCases
 
 const std::vector<SourceText> kSmallFolder = {
     {"a.pas", "unit A; interface uses B, sysutils; implementation uses C;"},
-    {"b.pas", "unit B; interface uses Classes; implementation uses A;"},
+    // B names Classes in both clauses and is still one of its users.
+    {"b.pas", "unit B; interface uses Classes; implementation uses A, classes;"},
     {"c.pas", "unit C; interface uses SysUtils;"},
     {"d.pas", "unit D; implementation uses D;"},
     {"p.dpr", "program P; uses A, Zlib, classes;"},

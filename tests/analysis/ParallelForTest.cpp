@@ -3,6 +3,7 @@
 // the system gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <latch>
 #include <ostream>
@@ -112,16 +113,57 @@ TEST_P(RefusedThreadsTest, ReadingGivesEveryModuleInScanOrder) {
     const auto scan = [&](PathFeed& feed) {
         for (const std::string& name : expected) feed.Add(name);
     };
-    const ReadOneModule readOne = [](const std::string& path, LineReader&) {
-        return std::make_unique<TModule>(path);
-    };
+    struct NoState {};
+    const std::function<std::string(const std::string&, NoState&)> readOne =
+        [](const std::string& path, NoState&) { return path; };
     std::size_t asked = 0;
     PathFeed feed;
-    const auto modules =
-        ReadModulesWhileScanning(scan, feed, 4, readOne, GivingOnly(GetParam().given, asked));
-    std::vector<std::string> names;
-    for (const auto& module : modules) names.push_back(module->Name);
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadWhileScanning(scan, feed, 4, readOne, GivingOnly(GetParam().given, asked)),
+              expected);
+}
+
+// A reader may add paths while it reads (a file its file names); they are
+// read too, after the scan's, even when the scan has long ended.
+TEST_P(RefusedThreadsTest, ReadersAddPathsAfterTheScan) {
+    constexpr int kPaths = 300;
+    std::vector<std::string> scanned;
+    for (int i = 0; i < kPaths; ++i) scanned.push_back("U" + std::to_string(i));
+    const auto scan = [&](PathFeed& feed) {
+        for (const std::string& name : scanned) feed.Add(name);
+    };
+    PathFeed feed;
+    struct NoState {};
+    // Every tenth file asks for one more, which asks for one more again.
+    const std::function<std::string(const std::string&, NoState&)> readOne =
+        [&feed](const std::string& path, NoState&) {
+            if (path.starts_with("U") && std::stoi(path.substr(1)) % 10 == 0) feed.Ask("X" + path);
+            if (path.starts_with("XU")) feed.Ask("Y" + path);
+            return path;
+        };
+    std::size_t asked = 0;
+    const std::vector<std::string> read =
+        ReadWhileScanning(scan, feed, 4, readOne, GivingOnly(GetParam().given, asked));
+    ASSERT_EQ(read.size(), kPaths + 2 * kPaths / 10);
+    EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + kPaths), scanned);
+    // The added ones in the order asked, which with several threads depends
+    // on timing: compared as a set, each after the file that asked for it.
+    std::vector<std::string> added(read.begin() + kPaths, read.end());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i].starts_with("Y")) {
+            const auto asker = std::find(added.begin(), added.end(), added[i].substr(1));
+            EXPECT_LT(asker - added.begin(), static_cast<std::ptrdiff_t>(i)) << added[i];
+        }
+    }
+    std::sort(added.begin(), added.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < kPaths; i += 10) {
+        expected.push_back("XU" + std::to_string(i));
+        expected.push_back("YXU" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(added, expected);
+    const TStringList all = feed.TakeAll();
+    EXPECT_EQ(static_cast<std::size_t>(all.Count()), read.size());
 }
 
 // Items finished out of order are still handed on in order, and a failing

@@ -82,6 +82,14 @@ TEST(UnitGraphTest, FirstOfSameNamedUnitsIsUsedAndEachLaterOneReported) {
                   "warning: unit U is defined twice: one/u.pas, two/u.pas; one/u.pas is used",
                   "warning: unit U is defined twice: one/u.pas, four/U.pas; one/u.pas is used",
               }));
+    // The duplicates point at their lines and at the unit the others link to.
+    ASSERT_EQ(analysis.duplicates.size(), 2u);
+    EXPECT_EQ(analysis.duplicates[0].used, NodeId{0});
+    EXPECT_EQ(graph.nodes[analysis.duplicates[0].duplicate].path, "two/u.pas");
+    EXPECT_EQ(analysis.duplicates[0].warning, 1u);
+    EXPECT_EQ(analysis.duplicates[1].used, NodeId{0});
+    EXPECT_EQ(graph.nodes[analysis.duplicates[1].duplicate].path, "four/U.pas");
+    EXPECT_EQ(analysis.duplicates[1].warning, 2u);
     // A later duplicate is never a target, so nobody uses it.
     EXPECT_EQ(testing::NodeNames(graph, UnusedUnits(graph)), "u U");
 }

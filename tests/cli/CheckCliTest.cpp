@@ -201,6 +201,34 @@ TEST(ProjectModeTest, GraphSubcommandsAnswerForTheUnitsTheProgramLoads) {
     EXPECT_EQ(run({"why", "Main", "Beta"}).out, "Main\nAlpha (program)\nBeta (interface)\n");
 }
 
+TEST(CheckCliTest, ProjectFileGivesMainFileFoldersAndPackages) {
+    const TempFolder project;
+    project.Write("app/tool.lpi",
+                  "<CONFIG><ProjectOptions>"
+                  "<RequiredPackages><Item1><PackageName Value=\"Widgets\"/></Item1>"
+                  "</RequiredPackages>"
+                  "<Units><Unit0><Filename Value=\"tool.lpr\"/></Unit0></Units>"
+                  "</ProjectOptions><CompilerOptions><SearchPaths>"
+                  "<OtherUnitFiles Value=\"../lib\"/></SearchPaths></CompilerOptions></CONFIG>");
+    project.Write("app/tool.lpr", "program Tool;\nuses Alpha, Buttons;\nbegin\nend.\n");
+    project.Write("lib/alpha.pas", "unit Alpha;\ninterface\nimplementation\nend.\n");
+    const Outcome outcome = RunCliIn(
+        project.Str(),
+        {"check", "--no-config", "--lazarus-dir", "nowhere", "--format", "json", "app/tool.lpi"});
+    // Buttons may be a unit of the package that was not found: not a problem.
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "{\"main\":\"app/tool.lpr\",\"target\":\"fpc-linux-x86_64\",\"verdict\":"
+              "\"compiles\",\"problems\":[],\"units\":[\n"
+              "{\"name\":\"Tool\",\"path\":\"app/tool.lpr\"},\n"
+              "{\"name\":\"Alpha\",\"path\":\"lib/alpha.pas\"}\n"
+              "]}\n");
+    EXPECT_EQ(outcome.err,
+              "pasdeps-cli: note: required packages not found below 'nowhere' (--lazarus-dir): "
+              "Widgets; units found nowhere are not searched rather than missing\n"
+              "pasdeps-cli: note: not searched: Buttons\n");
+}
+
 TEST(CheckCliTest, UsageErrors) {
     const TempFolder project;
     project.Write("main.pas", "program Main;\nbegin\nend.\n");
@@ -213,8 +241,12 @@ TEST(CheckCliTest, UsageErrors) {
         {{"check", "."}, "pasdeps-cli: '.' is a folder, not a main file\n"},
         {{"check", "gone.pas"}, "pasdeps-cli: 'gone.pas' does not exist\n"},
         {{"check", "--target", "tp7", "main.pas"},
-         "pasdeps-cli: --target needs one of fpc-linux-x86_64, delphi-win32, delphi-win64\n"
+         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, delphi-win32, "
+         "delphi-win64)\n"
          "Try 'pasdeps-cli check --help'.\n"},
+        {{"check", "--build-mode", "Fast", "main.pas"},
+         "pasdeps-cli: 'main.pas' is no project file; --build-mode, --config and --platform "
+         "choose among a project file's settings\n"},
         {{"check", "--unit-path", "main.pas"},
          "pasdeps-cli: no MAIN file given\nTry 'pasdeps-cli check --help'.\n"},
     };

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownFormat", {"--format", "xml", "x"}, 2, "pasdeps-cli: unknown format 'xml'"},
         FailureCase{
             "FormatWithoutValue", {"x", "--format"}, 2, "pasdeps-cli: --format needs a value"},
-        FailureCase{"TwoFolders", {"a", "b"}, 2, "pasdeps-cli: more than one FOLDER given"},
+        FailureCase{"TwoFolders",
+                    {PASDEPS_TEST_DATA "/cli/units", PASDEPS_TEST_DATA "/cli/units"},
+                    2,
+                    "pasdeps-cli: more than one FOLDER given"},
         FailureCase{
             "ZeroJobs", {"--jobs", "0", "x"}, 2, "pasdeps-cli: --jobs needs a number from 1"},
         FailureCase{"JobsNotANumber",
@@ -257,6 +260,8 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     const Outcome help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pasdeps-cli")) << help.out;
+    EXPECT_NE(help.out.find(", 4 when cycles finds a cycle, why finds no chain or\ncheck finds"),
+              std::string::npos);
     const Outcome version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("pasdeps-cli ")) << version.out;

@@ -227,7 +227,8 @@ TEST(CompilerReadingMessagesTest, MissingIncludesClauseErrorsAndUnknownCondition
               "pasdeps-cli: warning: ./bad.inc:2: unexpected \"b\" in uses clause\n"
               "pasdeps-cli: warning: ./main.pp:5: cannot open include file \"gone.inc\"\n"
               "pasdeps-cli: note: 2 conditions could not be evaluated and took the false branch "
-              "(--unknown true takes the other)\n");
+              "(--unknown true takes the other)\n"
+              "pasdeps-cli: 2 warnings\n");
 }
 
 }  // namespace

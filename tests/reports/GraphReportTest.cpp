@@ -53,6 +53,8 @@ UnitGraph MakeGraph(const std::vector<NodeSpec>& nodes, const std::vector<EdgeSp
 
 // A program using unit A; A and B use each other, B only in its
 // implementation; A uses the external SysUtils.
+const reports::GraphReportOptions kWithoutExternals{false, {}, {}};
+
 UnitGraph SmallGraph() {
     return MakeGraph({{"Main", ModuleKind::Program, "Main.lpr"},
                       {"A", ModuleKind::Unit, "A.pas"},
@@ -88,17 +90,18 @@ TEST(GraphDotTest, ShowsKindsSectionsAndCycles) {
               "  n1 -> n3;\n"
               "  n2 -> n1 [style=dashed, color=red];\n"
               "}\n");
-    EXPECT_EQ(
-        Written([&](reports::OutputBuffer& out) { reports::WriteGraphDot(graph, {false}, out); }),
-        "digraph units {\n"
-        "  node [shape=box];\n"
-        "  n0 [label=\"Main\", style=bold];\n"
-        "  n1 [label=\"A\"];\n"
-        "  n2 [label=\"B\"];\n"
-        "  n0 -> n1;\n"
-        "  n1 -> n2 [color=red];\n"
-        "  n2 -> n1 [style=dashed, color=red];\n"
-        "}\n");
+    EXPECT_EQ(Written([&](reports::OutputBuffer& out) {
+                  reports::WriteGraphDot(graph, kWithoutExternals, out);
+              }),
+              "digraph units {\n"
+              "  node [shape=box];\n"
+              "  n0 [label=\"Main\", style=bold];\n"
+              "  n1 [label=\"A\"];\n"
+              "  n2 [label=\"B\"];\n"
+              "  n0 -> n1;\n"
+              "  n1 -> n2 [color=red];\n"
+              "  n2 -> n1 [style=dashed, color=red];\n"
+              "}\n");
 }
 
 struct QuotingCase {
@@ -223,6 +226,50 @@ TEST(GraphToolsTest, LargeGraphParsesAndGraphMlIsWellFormed) {
     EXPECT_EQ(xml.err, "");
 }
 
+// Graphviz refuses a quoted string of 16,384 bytes or more: a longer label
+// is written in pieces joined with '+', each cut between two characters, and
+// the file parses.
+TEST(GraphToolsTest, LongLabelsAreSplitIntoPiecesGraphvizAccepts) {
+    std::string name;
+    while (name.size() < 40'000) name += "Ab\"\\\xD0\x9F.";  // escapes and a 2-byte letter
+    const UnitGraph graph = MakeGraph({{name, ModuleKind::Unit, "A.pas"}}, {});
+    const std::string dot =
+        Written([&](reports::OutputBuffer& out) { reports::WriteGraphDot(graph, {}, out); });
+    std::string escaped;
+    for (char c : name) escaped += c == '"' || c == '\\' ? std::string{'\\', c} : std::string{c};
+    const std::size_t start = dot.find("label=\"") + 6;
+    const std::size_t end = dot.find("\"];", start) + 1;
+    const std::vector<std::string> pieces = [&] {
+        std::vector<std::string> parts;
+        std::string rest = dot.substr(start, end - start);
+        for (std::size_t cut; (cut = rest.find("\" + \"")) != std::string::npos;) {
+            parts.push_back(rest.substr(0, cut + 1));
+            rest = rest.substr(cut + 4);
+        }
+        parts.push_back(rest);
+        return parts;
+    }();
+    ASSERT_GE(pieces.size(), 3u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_LT(piece.size(), 16'384u);
+        ASSERT_TRUE(piece.front() == '"' && piece.back() == '"');
+        // A piece never ends inside an escape: an even run of backslashes.
+        const std::size_t kept = piece.find_last_not_of('\\', piece.size() - 2);
+        EXPECT_EQ((piece.size() - 2 - kept) % 2, 0u);
+        // Nor inside a character: no piece starts with a continuation byte.
+        EXPECT_NE(static_cast<unsigned char>(piece[1]) & 0xC0, 0x80);
+        joined += piece.substr(1, piece.size() - 2);
+    }
+    EXPECT_EQ(joined, escaped) << "the pieces lose or change bytes";
+
+    const testing::TempFolder f;
+    f.Write("long.dot", dot);
+    const Outcome parsed = testing::RunShell("gc -n -e " + ShellQuote(f.Str() + "/long.dot"));
+    EXPECT_EQ(parsed.status, 0);
+    EXPECT_EQ(parsed.err, "");
+}
+
 // The window exports through the same writers into a string; the bytes are
 // the command line's.
 TEST(GraphToolsTest, WritingIntoAStringGivesTheCommandLinesBytes) {
@@ -300,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                              reports::WriteExternalJson("src", g, kExternal, out);
                          },
                          "{\"folder\":\"src\",\"external\":[\n"
-                         "{\"name\":\"SysUtils\",\"users\":[\"A\",\"Main\"]}\n]}\n"},
+                         "{\"name\":\"SysUtils\",\"users\":[{\"name\":\"A\",\"path\":\"A.pas\"},"
+                         "{\"name\":\"Main\",\"path\":\"Main.lpr\"}]}\n]}\n"},
         AnswerFormatCase{"WhyText",
                          [](const UnitGraph& g, reports::OutputBuffer& out) {
                              reports::WriteWhyText(g, kChain, out);
@@ -336,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerFormatCase{
             "GraphJsonWithoutExternals",
             [](const UnitGraph& g, reports::OutputBuffer& out) {
-                reports::WriteGraphJson("src", g, {false}, out);
+                reports::WriteGraphJson("src", g, kWithoutExternals, out);
             },
             "{\"folder\":\"src\",\"nodes\":[\n"
             "{\"id\":0,\"name\":\"Main\",\"kind\":\"program\",\"path\":\"Main.lpr\"},\n"

@@ -83,6 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         PlaceRow{"FolderBelowARegularFile",
                  [](const TempFolder& top) { return top.Write("plain", "x") / "bin"; }, false},
+        // Installed by `cmake --install --prefix ~/.local`: the folder is the
+        // user's to write, but it is on the PATH.
+        PlaceRow{"InstalledInAWritablePrefix",
+                 [](const TempFolder& top) {
+                     top.Write("local/share/applications/pasdeps.desktop", "[Desktop Entry]\n");
+                     return top.MakeFolder("local/bin");
+                 },
+                 false},
+        PlaceRow{"InstalledWithAFileBesideTheProgram",
+                 [](const TempFolder& top) {
+                     top.Write("local/share/applications/pasdeps.desktop", "[Desktop Entry]\n");
+                     top.Write("local/bin/Settings.ini", "[Dirs]\r\n");
+                     return top.Path() / "local" / "bin";
+                 },
+                 true},
+        // A portable copy: another program's entry, a folder not named bin,
+        // a folder where the entry should be.
+        PlaceRow{"EntryOfAnotherProgram",
+                 [](const TempFolder& top) {
+                     top.Write("local/share/applications/other.desktop", "[Desktop Entry]\n");
+                     return top.MakeFolder("local/bin");
+                 },
+                 true},
+        PlaceRow{"EntryBesideAFolderNotNamedBin",
+                 [](const TempFolder& top) {
+                     top.Write("build/share/applications/pasdeps.desktop", "[Desktop Entry]\n");
+                     return top.MakeFolder("build/ui");
+                 },
+                 true},
+        PlaceRow{"FolderNamedLikeTheEntry",
+                 [](const TempFolder& top) {
+                     top.MakeFolder("local/share/applications/pasdeps.desktop");
+                     return top.MakeFolder("local/bin");
+                 },
+                 true},
         // A folder named like the file is no settings file to honour.
         PlaceRow{"FolderNamedLikeTheFileInAReadOnlyFolder",
                  [](const TempFolder& top) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QSignalSpy>
@@ -75,7 +76,9 @@ TEST_F(GraphPanelTest, DrawsTheNeighbourhoodOfTheChosenUnitToTheChosenDepth) {
     QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
     panel_.SetDepth(3);
     ASSERT_TRUE(shown.wait(30'000));
-    EXPECT_EQ(Labels().size(), 4u);
+    // B uses A, A uses C: both on one side. D uses C but neither uses nor
+    // is used by B, so it is no part of B's butterfly.
+    EXPECT_EQ(Labels(), (std::vector<QString>{"B", "A", "C"}));
     std::size_t dashed = 0, red = 0;
     for (const PictureEdge& edge : panel_.Picture().edges) {
         dashed += edge.implementation ? 1 : 0;
@@ -83,7 +86,18 @@ TEST_F(GraphPanelTest, DrawsTheNeighbourhoodOfTheChosenUnitToTheChosenDepth) {
     }
     EXPECT_EQ(dashed, 1u);
     EXPECT_EQ(red, 2u);
-    EXPECT_EQ(Items(GraphView::EdgeItem), 4u);
+    EXPECT_EQ(Items(GraphView::EdgeItem), 3u);
+
+    // C's users: A and D, and B using A one step further. A -> B runs
+    // against that flow and closes no cycle through C: drawn only once the
+    // edges between neighbours are asked for.
+    ShowAndWait("/src/C.pas");
+    EXPECT_EQ(Labels(), (std::vector<QString>{"C", "A", "D", "B"}));
+    const auto edgeCount = [&] { return panel_.Picture().edges.size(); };
+    const std::size_t without = edgeCount();
+    panel_.SetNeighbourEdges(true);
+    ASSERT_TRUE(shown.wait(30'000));
+    EXPECT_EQ(edgeCount(), without + 1);
 }
 
 TEST_F(GraphPanelTest, SaysWhyNothingIsDrawn) {
@@ -117,13 +131,38 @@ TEST_F(GraphPanelTest, ShowsOnlyTheLatestOfQuickChoices) {
     EXPECT_EQ(Labels(), (std::vector<QString>{"Leaf7", "Centre"}));
 }
 
-TEST_F(GraphPanelTest, ClickOnABoxChoosesItsUnit) {
+TEST_F(GraphPanelTest, ClickOnABoxMakesItTheCentreAndBackReturns) {
     panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
     ShowAndWait("/src/B.pas");
+    EXPECT_FALSE(panel_.BackAction()->isEnabled());
     QSignalSpy chosen(&panel_, &GraphPanel::UnitChosen);
+    QSignalSpy shown(&panel_, &GraphPanel::LayoutShown);
     emit panel_.View()->NodeClicked(1);
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).value<std::string>(), "/src/A.pas");
+    EXPECT_EQ(chosen.takeFirst().at(0).value<std::string>(), "/src/A.pas");
+    ASSERT_TRUE(shown.wait(30'000));
+    EXPECT_EQ(Labels().front(), "A");
+    // The tree following the click changes nothing more.
+    panel_.ShowUnit("/src/A.pas");
+    EXPECT_EQ(Labels().front(), "A");
+
+    ShowAndWait("/src/D.pas");  // chosen in the tree
+    ASSERT_TRUE(panel_.BackAction()->isEnabled());
+    EXPECT_EQ(panel_.BackAction()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    for (const char* previous : {"A", "B"}) {
+        panel_.BackAction()->trigger();
+        ASSERT_TRUE(shown.wait(30'000));
+        EXPECT_EQ(Labels().front(), previous);
+        ASSERT_EQ(chosen.count(), 1);
+        EXPECT_EQ(chosen.takeFirst().at(0).value<std::string>(),
+                  std::string("/src/") + previous + ".pas");
+    }
+    EXPECT_FALSE(panel_.BackAction()->isEnabled());
+
+    // A new analysis forgets the earlier centres.
+    ShowAndWait("/src/C.pas");
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(ChainSpec())));
+    EXPECT_FALSE(panel_.BackAction()->isEnabled());
 }
 
 TEST_F(GraphPanelTest, SavesThroughTheChosenFileAndReportsAFailure) {

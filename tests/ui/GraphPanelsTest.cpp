@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
-#include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "GraphTestHelpers.h"
 #include "UiTestHelpers.h"
@@ -99,8 +101,10 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
     TForm1& form = Start();
     EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
     EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
-    const QList<QAction*> entries = PanelsOf(form)->ViewMenu()->actions();
-    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф"}));
+    QList<QAction*> entries = PanelsOf(form)->ViewMenu()->actions();
+    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф", "", "Назад"}));
+    EXPECT_EQ(entries.back()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    entries.resize(2);
     for (const QAction* entry : entries) {
         EXPECT_TRUE(entry->isCheckable());
         EXPECT_FALSE(entry->isChecked());
@@ -116,7 +120,7 @@ TEST_F(GraphPanelsTest, ThePanelsShownAreRememberedInTheirOwnSection) {
     PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     EXPECT_TRUE(PanelsOf(*form_)->CyclesDock()->isVisible());
     Exit();
-    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=1\r\n");
+    EXPECT_NE(SettingsText().find("[Panels]\r\nCycles=1\r\n"), std::string::npos);
 
     TForm1& again = Start();
     EXPECT_TRUE(PanelsOf(again)->CyclesDock()->isVisible());
@@ -127,7 +131,7 @@ TEST_F(GraphPanelsTest, ThePanelsShownAreRememberedInTheirOwnSection) {
     EXPECT_FALSE(PanelsOf(again)->CyclesDock()->isVisible());
     EXPECT_TRUE(PanelsOf(again)->GraphDock()->isVisible());
     Exit();
-    EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n[Panels]\r\nCycles=0\r\nGraph=1\r\n");
+    EXPECT_NE(SettingsText().find("[Panels]\r\nCycles=0\r\nGraph=1\r\n"), std::string::npos);
 }
 
 // A and B name each other in their interfaces; C uses A.
@@ -142,14 +146,17 @@ TEST_F(GraphPanelsTest, ADoubleClickedCycleMemberIsSelectedInTheTree) {
     WriteCycleFixture(folder);
     PanelsOf(Start())->ViewMenu()->actions().at(0)->trigger();
     Analyse(folder);
-    QTreeWidget* cycles = PanelsOf(*form_)->Cycles()->Cycles();
-    ASSERT_GE(cycles->topLevelItemCount(), 1);
-    const QTreeWidgetItem* interfaceCycle = cycles->topLevelItem(0);
-    ASSERT_EQ(interfaceCycle->childCount(), 3);
+    CyclesPanel& panel = *PanelsOf(*form_)->Cycles();
+    CyclesModel& cycles = panel.CyclesList();
+    FetchAll(cycles, {});
+    ASSERT_GE(cycles.rowCount(), 1);
+    const QModelIndex interfaceCycle = cycles.index(0, 0);
+    FetchAll(cycles, interfaceCycle);
+    ASSERT_EQ(cycles.rowCount(interfaceCycle), 3);
     for (const int step : {1, 0}) {
-        QTreeWidgetItem* member = interfaceCycle->child(step);
-        emit cycles->itemDoubleClicked(member, 0);
-        EXPECT_EQ(CurrentTreeText(), member->text(0));
+        const QModelIndex member = cycles.index(step, 0, interfaceCycle);
+        emit panel.Cycles()->doubleClicked(member);
+        EXPECT_EQ(CurrentTreeText(), member.data().toString());
     }
     EXPECT_TRUE(boxes_.empty());
 }
@@ -190,16 +197,12 @@ TEST_F(GraphPanelsTest, TheGraphFollowsTheTreeAndAClickedBoxSelectsItsUnit) {
 std::vector<QString> PanelRows(const CyclesPanel& panel) {
     std::vector<QString> rows;
     for (int tab = 0; tab < panel.count(); ++tab) rows.push_back(panel.tabText(tab));
-    for (const QTreeWidget* tree : {panel.Cycles(), panel.External()}) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = tree->topLevelItem(i);
-            rows.push_back(row->text(0) + " | " + row->text(1));
-            for (int c = 0; c < row->childCount(); ++c)
-                rows.push_back("  " + row->child(c)->text(0));
-        }
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&panel.CyclesList()),
+                                      static_cast<QAbstractItemModel*>(&panel.ExternalList()),
+                                      static_cast<QAbstractItemModel*>(&panel.UnusedList())}) {
+        const std::vector<QString> listed = Rows(*model);
+        rows.insert(rows.end(), listed.begin(), listed.end());
     }
-    for (int i = 0; i < panel.Unused()->count(); ++i)
-        rows.push_back(panel.Unused()->item(i)->text());
     return rows;
 }
 
@@ -250,6 +253,54 @@ TEST_F(GraphPanelsTest, ClosingTheWindowDuringALayoutEndsCleanly) {
     EXPECT_EQ(PanelsOf(*form_)->Graph()->StatusText(), QString::fromUtf8(kLayingOutText));
     Exit();
     QTest::qWait(100);
+}
+
+TEST_F(GraphPanelsTest, ShowingThePanelsKeepsTheWholeWindowOnASmallScreen) {
+    TForm1& form = Start();
+    const QRect screen = form.screen()->availableGeometry();
+    // Near the right edge of a screen too narrow for the tree and both panels.
+    ASSERT_LT(screen.width(), 1300);
+    form.move(screen.right() - form.frameGeometry().width() - 20, screen.top() + 10);
+    QApplication::processEvents();
+    for (const int entry : {0, 1}) {
+        PanelsOf(form)->ViewMenu()->actions().at(entry)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << entry;
+    }
+    // The panels took what the screen could not give from the tree.
+    EXPECT_EQ(form.frameGeometry().width(), screen.width());
+    EXPECT_GT(PanelsOf(form)->GraphDock()->width(), 0);
+    EXPECT_GT(form.TreeView1->width(), 0);
+    PanelsOf(form)->ViewMenu()->actions().at(1)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    EXPECT_LT(form.frameGeometry().width(), screen.width());
+}
+
+TEST_F(GraphPanelsTest, TheLayoutIsRememberedOnceTouchedAndPutBackOnlyWhereItFits) {
+    TForm1& form = Start();
+    const QRect screen = form.screen()->availableGeometry();
+    form.setGeometry(QRect(screen.left() + 40, screen.top() + 30, 500, 400));
+    PanelsOf(form)->ViewMenu()->actions().at(0)->trigger();
+    QApplication::processEvents();
+    const QRect arranged = form.geometry();
+    Exit();
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("[WindowLayout]\r\nGeometry="), std::string::npos) << text;
+
+    TForm1& again = Start();
+    EXPECT_EQ(again.geometry(), arranged);
+    EXPECT_TRUE(PanelsOf(again)->CyclesDock()->isVisible());
+    Exit();
+
+    // Made on a wider screen: the window takes the panels' own sizes instead.
+    const std::size_t at = text.find("Geometry=");
+    std::string wider = text;
+    wider.replace(at, text.find('\r', at) - at, "Geometry=10,10,5000,400");
+    std::ofstream(settingsFile_, std::ios::binary) << wider;
+    TForm1& third = Start();
+    EXPECT_TRUE(screen.contains(third.frameGeometry()));
+    EXPECT_NE(third.width(), 5000);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QString>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -45,6 +47,32 @@ inline std::shared_ptr<const UnitGraphAnalysis> MakeAnalysis(const GraphSpec& sp
 inline GraphEdge Uses(NodeId from, NodeId to) { return {from, to, UsesSection::Interface}; }
 inline GraphEdge UsesInImplementation(NodeId from, NodeId to) {
     return {from, to, UsesSection::Implementation};
+}
+
+// Fetches every row below `parent` as a view scrolled to the end would.
+inline void FetchAll(QAbstractItemModel& model, const QModelIndex& parent) {
+    while (model.canFetchMore(parent)) model.fetchMore(parent);
+}
+
+// Every row below `parent`, fetched, as "text | second column", children
+// indented by two blanks a level.
+inline void AppendRows(QAbstractItemModel& model, const QModelIndex& parent, int depth,
+                       std::vector<QString>& rows) {
+    FetchAll(model, parent);
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        QString text = QString(depth * 2, u' ') + index.data().toString();
+        if (model.columnCount(parent) > 1)
+            text += " | " + index.siblingAtColumn(1).data().toString();
+        rows.push_back(text);
+        AppendRows(model, index, depth + 1, rows);
+    }
+}
+
+inline std::vector<QString> Rows(QAbstractItemModel& model) {
+    std::vector<QString> rows;
+    AppendRows(model, {}, 0, rows);
+    return rows;
 }
 
 }  // namespace pasdeps::testing

@@ -190,7 +190,7 @@ TEST(GraphView, ClickOnABoxReportsItsNodeAndADragDoesNot) {
     EXPECT_EQ(clicked.count(), 0);
 }
 
-TEST(GraphView, WheelZoomsInAndOut) {
+TEST(GraphView, WheelZoomsInAndOutButNeverBelowItsOwnSize) {
     const UnitGraph graph = MakeGraph(SmallSpec());
     Shown shown(WholePicture(graph, kSmallInCycle));
     const double before = shown.view.transform().m11();
@@ -198,11 +198,13 @@ TEST(GraphView, WheelZoomsInAndOut) {
     QWheelEvent up(middle, shown.view.mapToGlobal(middle.toPoint()), {}, QPoint(0, 240),
                    Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(shown.view.viewport(), &up);
-    EXPECT_GT(shown.view.transform().m11(), before);
+    const double zoomed = shown.view.transform().m11();
+    EXPECT_GT(zoomed, before);
     QWheelEvent down(middle, shown.view.mapToGlobal(middle.toPoint()), {}, QPoint(0, -480),
                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(shown.view.viewport(), &down);
-    EXPECT_LT(shown.view.transform().m11(), before);
+    EXPECT_LT(shown.view.transform().m11(), zoomed);
+    EXPECT_DOUBLE_EQ(shown.view.transform().m11(), before);  // the names' own size
 }
 
 bool IsWellFormedSvg(const QByteArray& bytes) {

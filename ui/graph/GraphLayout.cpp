@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "ui/graph/ButterflyLayout.h"
 #include "ui/graph/GraphvizHolders.h"
 
 namespace pasdeps {
@@ -56,7 +57,15 @@ QPointF ScreenPoint(pointf point, double top) { return QPointF(point.x, top - po
 }  // namespace
 
 const char* EngineName(LayoutEngine engine) {
-    return engine == LayoutEngine::Layered ? "dot" : "twopi";
+    switch (engine) {
+        case LayoutEngine::Layered:
+            return "dot";
+        case LayoutEngine::Radial:
+            return "twopi";
+        case LayoutEngine::Butterfly:
+            break;
+    }
+    return "butterfly";
 }
 
 LayoutEngine ChooseEngine(std::size_t nodes, std::size_t edges) {
@@ -81,6 +90,7 @@ GraphvizContext::~GraphvizContext() {
 }
 
 GraphLayout GraphvizContext::LayOut(const LayoutRequest& request) const {
+    if (!request.columns.empty()) return LayOutButterfly(request);
     GraphLayout result;
     result.generation = request.generation;
     result.engine = ChooseEngine(request.nodeSizes.size(), request.edges.size());

@@ -15,9 +15,10 @@
 
 namespace pasdeps {
 
-enum class LayoutEngine : std::uint8_t { Layered, Radial };
+enum class LayoutEngine : std::uint8_t { Layered, Radial, Butterfly };
 
-// Graphviz's name of the engine: "dot" (layered) or "twopi" (radial).
+// Graphviz's name of the engine: "dot" (layered) or "twopi" (radial);
+// "butterfly" for the columns laid out without Graphviz.
 const char* EngineName(LayoutEngine engine);
 
 // Layered drawing shows the direction of every use best, but its crossing
@@ -39,6 +40,9 @@ struct LayoutRequest {
     std::vector<QSizeF> nodeSizes;  // in pixels, text included: Graphviz never sees a name
     std::vector<LayoutEdgeRequest> edges;
     std::size_t root = 0;  // the centre of a radial layout
+    // A column per node (see PictureNode::column): when given, the nodes are
+    // laid out in these columns without Graphviz.
+    std::vector<int> columns;
 };
 
 // One edge as Graphviz routed it: a cubic Bézier chain (the start point, then

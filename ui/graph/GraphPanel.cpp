@@ -1,16 +1,17 @@
 #include "ui/graph/GraphPanel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
-
-#include "analysis/GraphQueries.h"
 
 namespace pasdeps {
 namespace {
@@ -38,7 +39,10 @@ void ShowSaveError(QWidget* parent, const QString& message) {
 GraphPanel::GraphPanel(QWidget* parent)
     : QWidget(parent),
       depth_(new QComboBox(this)),
+      neighbourEdges_(new QCheckBox(Tr(kNeighbourEdgesText), this)),
+      fitButton_(new QPushButton(Tr(kFitText), this)),
       saveButton_(new QPushButton(Tr(kSaveAsText), this)),
+      back_(new QAction(Tr(kBackText), this)),
       view_(new GraphView(this)),
       status_(new QLabel(this)),
       chooseFile_(ChooseImageFile),
@@ -47,17 +51,32 @@ GraphPanel::GraphPanel(QWidget* parent)
     depth_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     depthLabel->setBuddy(depth_);
     saveButton_->setEnabled(false);
+    fitButton_->setEnabled(false);
+    back_->setEnabled(false);
+    back_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    // Wherever the focus is in the window, as the menu that shows it says.
+    back_->setShortcutContext(Qt::WindowShortcut);
+    addAction(back_);
+    auto* backButton = new QToolButton(this);
+    backButton->setDefaultAction(back_);
     status_->setWordWrap(true);
     status_->setText(Tr(kChooseUnitText));
 
+    // Two rows, so that the panel's default width holds every control.
     auto* bar = new QHBoxLayout;
+    bar->addWidget(backButton);
     bar->addWidget(depthLabel);
     bar->addWidget(depth_);
     bar->addStretch(1);
+    bar->addWidget(fitButton_);
     bar->addWidget(saveButton_);
+    auto* options = new QHBoxLayout;
+    options->addWidget(neighbourEdges_);
+    options->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->addLayout(bar);
+    column->addLayout(options);
     column->addWidget(view_, 1);
     column->addWidget(status_);
 
@@ -65,10 +84,19 @@ GraphPanel::GraphPanel(QWidget* parent)
         stale_ = true;
         Refresh();
     });
+    connect(neighbourEdges_, &QCheckBox::toggled, this, [this] {
+        stale_ = true;
+        Refresh();
+    });
     connect(saveButton_, &QPushButton::clicked, this, &GraphPanel::SaveAs);
+    connect(fitButton_, &QPushButton::clicked, this, &GraphPanel::Fit);
+    connect(back_, &QAction::triggered, this, &GraphPanel::Back);
     connect(view_, &GraphView::NodeClicked, this, [this](std::size_t index) {
         if (index >= picture_.nodes.size() || !findings_) return;
-        const GraphNode& node = findings_->Graph().nodes.at(picture_.nodes[index].node);
+        const NodeId chosen = picture_.nodes[index].node;
+        Recentre(chosen, true);
+        // The tree follows; its choice of the same unit then changes nothing.
+        const GraphNode& node = findings_->Graph().nodes.at(chosen);
         if (!node.path.empty()) emit UnitChosen(node.path);
     });
 }
@@ -77,6 +105,7 @@ GraphPanel::~GraphPanel() = default;
 
 void GraphPanel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     findings_ = std::move(findings);
+    history_.clear();
     ShowUnit({});
 }
 
@@ -87,19 +116,41 @@ void GraphPanel::ShowUnit(const std::string& path) {
         if (found != findings_->moduleByPath.end()) centre = found->second;
     }
     if (centre == centre_ && centre) return;  // the same unit again: nothing to redo
+    Recentre(centre, true);
+    if (!centre_) SetStatus(Tr(path.empty() || !findings_ ? kChooseUnitText : kNotInGraphText));
+}
+
+void GraphPanel::Recentre(std::optional<NodeId> centre, bool remember) {
+    if (centre == centre_ && centre) return;
+    if (remember && centre_ && centre) history_.push_back(*centre_);
+    back_->setEnabled(!history_.empty());
     centre_ = centre;
     ++generation_;  // whatever is being laid out now is no longer wanted
     picture_ = {};
     view_->Clear();
     saveButton_->setEnabled(false);
+    fitButton_->setEnabled(false);
     if (!centre_) {
         stale_ = false;
-        SetStatus(Tr(path.empty() || !findings_ ? kChooseUnitText : kNotInGraphText));
+        SetStatus(Tr(kChooseUnitText));
         return;
     }
     stale_ = true;
     Refresh();
 }
+
+void GraphPanel::Back() {
+    if (history_.empty() || !findings_) return;
+    const NodeId previous = history_.back();
+    history_.pop_back();
+    Recentre(previous, false);
+    const GraphNode& node = findings_->Graph().nodes.at(previous);
+    if (!node.path.empty()) emit UnitChosen(node.path);
+}
+
+void GraphPanel::Fit() { view_->FitAll(); }
+
+void GraphPanel::SetNeighbourEdges(bool shown) { neighbourEdges_->setChecked(shown); }
 
 void GraphPanel::SetDepth(int depth) { depth_->setCurrentIndex(std::clamp(depth, 1, 3) - 1); }
 
@@ -121,10 +172,11 @@ void GraphPanel::Refresh() {
 }
 
 void GraphPanel::RequestLayout() {
-    const UnitGraph& graph = findings_->Graph();
-    const Neighbourhood around = NeighbourhoodOf(graph, *centre_, Depth(), kMaxPictureNodes);
-    requested_ = PictureOf(graph, around.nodes, around.edges, findings_->edgesInCycles);
-    requested_.omittedNodes = around.omittedNodes;
+    ButterflyRequest butterfly;
+    butterfly.centre = *centre_;
+    butterfly.depth = Depth();
+    butterfly.neighbourEdges = neighbourEdges_->isChecked();
+    requested_ = ButterflyOf(findings_->Graph(), butterfly, findings_->edgesInCycles);
 
     LayoutRequest request;
     request.generation = ++generation_;
@@ -132,6 +184,8 @@ void GraphPanel::RequestLayout() {
     request.edges.reserve(requested_.edges.size());
     for (const PictureEdge& edge : requested_.edges) request.edges.push_back({edge.from, edge.to});
     request.root = 0;
+    request.columns.reserve(requested_.nodes.size());
+    for (const PictureNode& node : requested_.nodes) request.columns.push_back(node.column);
     SetStatus(Tr(kLayingOutText));
     // The thread and Graphviz's plugins are loaded at the first picture, so
     // a window whose graph panel stays hidden never pays for them.
@@ -153,6 +207,7 @@ void GraphPanel::ReceiveLayout(const GraphLayout& layout) {
         picture_ = {};
         view_->Clear();
         saveButton_->setEnabled(false);
+        fitButton_->setEnabled(false);
         SetStatus(Tr(kLayoutFailedText).arg(QString::fromLocal8Bit(layout.error).trimmed()));
         emit LayoutShown();
         return;
@@ -161,6 +216,7 @@ void GraphPanel::ReceiveLayout(const GraphLayout& layout) {
     requested_ = {};
     view_->Show(picture_, layout);
     saveButton_->setEnabled(true);
+    fitButton_->setEnabled(true);
     QString status = Tr(kShownText)
                          .arg(static_cast<qulonglong>(picture_.nodes.size()))
                          .arg(static_cast<qulonglong>(picture_.edges.size()));

@@ -14,6 +14,8 @@
 #include "ui/graph/GraphView.h"
 #include "ui/graph/NeighbourhoodPicture.h"
 
+class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -32,11 +34,16 @@ inline constexpr const char* kOmittedNodesText = " Не показано мод�
 inline constexpr const char* kOmittedEdgesText = " Не показано связей: %1.";
 inline constexpr const char* kLayoutFailedText = "Граф не удалось расположить: %1";
 inline constexpr const char* kSaveFailedText = "Не удалось записать рисунок в файл «%1».";
+inline constexpr const char* kNeighbourEdgesText = "Связи между соседями";
+inline constexpr const char* kFitText = "Вписать";
+inline constexpr const char* kBackText = "Назад";
 
-// The "Граф" panel: the neighbourhood of one unit (the units it uses and
-// those that use it, up to the chosen depth), laid out on a worker thread and
-// drawn by GraphView. A panel that is not visible lays nothing out until it
-// is shown.
+// The "Граф" panel: the neighbourhood of one unit as a butterfly (its users
+// on the left, what it uses on the right, up to the chosen depth each way;
+// see ButterflyOf), laid out on a worker thread and drawn by GraphView. A
+// click on a box makes its unit the centre; "Назад" (Alt+Left) goes back
+// through the earlier centres. A panel that is not visible lays nothing out
+// until it is shown.
 class GraphPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +63,14 @@ public:
     void ShowUnit(const std::string& path);
     void SetDepth(int depth);  // 1 to 3
     int Depth() const;
+    // Whether the edges between neighbours are drawn ("Связи между соседями").
+    void SetNeighbourEdges(bool shown);
+    // Goes back to the centre before the current one; the command of
+    // BackAction, which is enabled while there is one.
+    void Back();
+    QAction* BackAction() const noexcept { return back_; }
+    // The "Вписать" command: the whole picture in the view.
+    void Fit();
 
     // What is drawn now (empty while none is), and the line below it.
     const NeighbourhoodPicture& Picture() const noexcept { return picture_; }
@@ -81,6 +96,9 @@ private:
     void RequestLayout();
     void ReceiveLayout(const GraphLayout& layout);
     void SetStatus(const QString& text);
+    // Makes `centre` the picture's centre; the one before it is kept to go
+    // back to when `remember`.
+    void Recentre(std::optional<NodeId> centre, bool remember);
 
     std::shared_ptr<const GraphFindings> findings_;
     std::optional<NodeId> centre_;
@@ -88,9 +106,13 @@ private:
     NeighbourhoodPicture picture_;    // what is drawn
     NeighbourhoodPicture requested_;  // what the latest request lays out
     std::uint64_t generation_ = 0;
+    std::vector<NodeId> history_;  // earlier centres, the latest last
 
     QComboBox* depth_;  // these are owned by the panel, as child widgets
+    QCheckBox* neighbourEdges_;
+    QPushButton* fitButton_;
     QPushButton* saveButton_;
+    QAction* back_;
     GraphView* view_;
     QLabel* status_;
     ChooseFileFn chooseFile_;

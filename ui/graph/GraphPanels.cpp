@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "settings/SimpleSettingsManager.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/graph/CyclesPanel.h"
 #include "ui/graph/GraphPanel.h"
 
@@ -18,8 +23,14 @@ namespace {
 QString Tr(const char* text) { return QString::fromUtf8(text); }
 
 // The width a panel takes when it appears, in pixels.
-constexpr int kCyclesWidth = 300;
 constexpr int kGraphWidth = 420;
+
+// The part of the window's screen that windows may use (all of it where no
+// window manager reserves any).
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
 
 // Read without creating the setting, so that a user who never touches the
 // panels finds no new section in the settings file.
@@ -28,6 +39,33 @@ bool RememberedAsShown(TSimpleSettingsManager& settings, const char* ident) {
         return known->Value() == "1";
     const std::unique_ptr<TSetting> stored = settings.LoadSetting(kPanelsSection, ident);
     return stored && stored->Value() == "1";
+}
+
+// A remembered value of the layout's section, read as RememberedAsShown does;
+// empty when there is none.
+std::string Remembered(TSimpleSettingsManager& settings, const char* ident) {
+    if (const TSetting* known = settings.Settings().FindSetting(kLayoutSection, ident))
+        return known->Value();
+    const std::unique_ptr<TSetting> stored = settings.LoadSetting(kLayoutSection, ident);
+    return stored ? stored->Value() : std::string();
+}
+
+// A rectangle as "left,top,width,height".
+std::string RectText(const QRect& rect) {
+    return std::to_string(rect.left()) + ',' + std::to_string(rect.top()) + ',' +
+           std::to_string(rect.width()) + ',' + std::to_string(rect.height());
+}
+
+std::optional<QRect> RectFrom(const std::string& text) {
+    const QStringList parts = QString::fromStdString(text).split(u',');
+    if (parts.size() != 4) return std::nullopt;
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 QDockWidget* MakeDock(QMainWindow* window, const char* title, const char* objectName,
@@ -55,10 +93,93 @@ GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettings
     graphDock_ = MakeDock(window, kGraphPanelTitle, "GraphDock", graph_);
     window->addDockWidget(Qt::LeftDockWidgetArea, cyclesDock_);
     window->addDockWidget(Qt::RightDockWidgetArea, graphDock_);
-    AddPanel(cyclesDock_, kCyclesShownIdent, kCyclesWidth);
+    AddPanel(cyclesDock_, kCyclesShownIdent, cycles_->sizeHint().width());
     AddPanel(graphDock_, kGraphShownIdent, kGraphWidth);
+    // The picture's own command, with its shortcut shown where it can be found.
+    viewMenu_->addSeparator();
+    viewMenu_->addAction(graph_->BackAction());
     connect(cycles_, &CyclesPanel::UnitChosen, this, &GraphPanels::UnitChosen);
     connect(graph_, &GraphPanel::UnitChosen, this, &GraphPanels::UnitChosen);
+
+    RestoreLayout();
+    window->installEventFilter(this);
+    for (QDockWidget* dock : {cyclesDock_, graphDock_}) {
+        dock->installEventFilter(this);
+        const auto moved = [this] {
+            if (!window_->isVisible()) return;
+            touched_ = true;
+            SaveLayout();
+        };
+        connect(dock, &QDockWidget::dockLocationChanged, this, moved);
+        connect(dock, &QDockWidget::topLevelChanged, this, moved);
+    }
+}
+
+bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == window_) {
+        // Kept up to date in the settings store, which is written at the end.
+        if (type == QEvent::Show) KeepOnScreen();
+        if (type == QEvent::Close || type == QEvent::Move || type == QEvent::Resize) SaveLayout();
+    } else if (type == QEvent::Resize && window_->isVisible() &&
+               QGuiApplication::mouseButtons() != Qt::NoButton) {
+        touched_ = true;  // a panel resized by dragging its edge
+        SaveLayout();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GraphPanels::SaveLayout() {
+    if (!touched_) return;
+    const QRect inner = window_->isMaximized() || window_->isFullScreen()
+                            ? window_->normalGeometry()
+                            : window_->geometry();
+    const QRect frame = window_->frameGeometry();
+    const QRect margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    settings_.SetValue(kLayoutSection, kGeometryIdent, RectText(inner));
+    settings_.SetValue(kLayoutSection, kFrameIdent, RectText(margins));
+    settings_.SetValue(kLayoutSection, kDocksIdent, window_->saveState().toBase64().toStdString());
+}
+
+void GraphPanels::RestoreLayout() {
+    const std::optional<QRect> inner = RectFrom(Remembered(settings_, kGeometryIdent));
+    const QRect margins = RectFrom(Remembered(settings_, kFrameIdent)).value_or(QRect());
+    if (inner) {
+        // The frame as it stood, checked against the screen it stood on (or
+        // the window's own where that one is gone).
+        const QRect frame(inner->left() - margins.left(), inner->top() - margins.top(),
+                          inner->width() + margins.left() + margins.width(),
+                          inner->height() + margins.top() + margins.height());
+        const QScreen* screen = QGuiApplication::screenAt(frame.center());
+        if (screen == nullptr) screen = window_->screen();
+        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+        if (const std::optional<QRect> fits = RestorableFrame(frame, available)) {
+            window_->setGeometry(fits->left() + margins.left(), fits->top() + margins.top(),
+                                 inner->width(), inner->height());
+        } else {
+            return;  // a layout made for a larger screen: the panels' own sizes instead
+        }
+    }
+    const std::string docks = Remembered(settings_, kDocksIdent);
+    if (docks.empty()) return;
+    // Where the panels stand and how large they are; whether they are shown
+    // is [Panels]' to say.
+    const bool cyclesShown = cyclesDock_->isVisibleTo(window_);
+    const bool graphShown = graphDock_->isVisibleTo(window_);
+    window_->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(docks)));
+    cyclesDock_->setVisible(cyclesShown);
+    graphDock_->setVisible(graphShown);
+}
+
+void GraphPanels::KeepOnScreen() {
+    if (window_->isMaximized() || window_->isFullScreen()) return;
+    const QRect frame = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    const QRect target = FrameWithin(frame, 0, 0, AvailableArea(window_));
+    if (target == frame) return;
+    window_->setGeometry(QRect(inner.topLeft() + (target.topLeft() - frame.topLeft()),
+                               inner.size() + (target.size() - frame.size())));
 }
 
 void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
@@ -72,21 +193,34 @@ void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
         // Only the user's choice counts: the window closing or not yet shown
         // changes nothing that should be remembered.
         if (!window_->isVisible()) return;
+        touched_ = true;
         Fit(dock, width, checked);
+        SaveLayout();
         settings_.SetValue(kPanelsSection, ident, checked ? "1" : "0");
     });
 }
 
 void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
     if (window_->isMaximized() || window_->isFullScreen() || dock->isFloating()) return;
-    if (shown) {
-        window_->resize(window_->width() + width, window_->height());
-        window_->resizeDocks({dock}, {width}, Qt::Horizontal);
-    } else {
-        window_->resize(
-            std::max(window_->minimumSizeHint().width(), window_->width() - dock->width()),
-            window_->height());
-    }
+    // The window grows by a panel that appears as far as its screen allows,
+    // and the panel takes the rest from the tree; a panel that goes gives its
+    // room back. Either way the whole frame stays on the screen.
+    const QRect frame = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    const int decoration = frame.width() - inner.width();
+    const QRect target =
+        FrameWithin(frame, shown ? width : -dock->width(),
+                    window_->minimumSizeHint().width() + decoration, AvailableArea(window_));
+    window_->setGeometry(QRect(inner.topLeft() + (target.topLeft() - frame.topLeft()),
+                               inner.size() + (target.size() - frame.size())));
+    if (!shown) return;
+    // At most half of what the other panels leave, so that the tree keeps
+    // room of its own on a screen too small for all.
+    int others = 0;
+    for (const QDockWidget* other : {cyclesDock_, graphDock_})
+        if (other != dock && other->isVisible() && !other->isFloating()) others += other->width();
+    const int room = window_->width() - others;
+    window_->resizeDocks({dock}, {std::min(width, std::max(room / 2, 1))}, Qt::Horizontal);
 }
 
 void GraphPanels::SetFindings(std::shared_ptr<const GraphFindings> findings) {

@@ -25,6 +25,15 @@ inline constexpr const char* kViewMenuTitle = "Вид";
 inline constexpr const char* kPanelsSection = "Panels";
 inline constexpr const char* kCyclesShownIdent = "Cycles";
 inline constexpr const char* kGraphShownIdent = "Graph";
+// The window's place and size ("left,top,width,height" inside its frame),
+// its frame's margins in the same form, and the panels' arrangement (Qt's
+// saved state, Base64); written at closing once the user has shown, hidden,
+// moved or resized a panel, and put back only where the window fits the
+// screen.
+inline constexpr const char* kLayoutSection = "WindowLayout";
+inline constexpr const char* kGeometryIdent = "Geometry";
+inline constexpr const char* kFrameIdent = "Frame";
+inline constexpr const char* kDocksIdent = "Docks";
 
 // The window's two graph panels, "Циклы" and "Граф", as dock widgets, and the
 // menu "Вид" that shows and hides them. Both are hidden until asked for; the
@@ -52,10 +61,18 @@ signals:
     // A panel asks for this module to be selected in the tree.
     void UnitChosen(const std::string& path);
 
+protected:
+    // The window's closing (to save the layout) and the docks' resizing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void SaveLayout();
+    void RestoreLayout();
+    // Moves and if need be shrinks the window into its screen's free area.
+    void KeepOnScreen();
     void AddPanel(QDockWidget* dock, const char* ident, int width);
-    // Widens the window by a panel that appears, and narrows it by one that
-    // goes, so that the tree keeps its room.
+    // Widens the window by a panel that appears, as far as the screen
+    // allows, and narrows it by one that goes.
     void Fit(QDockWidget* dock, int width, bool shown);
 
     QMainWindow* window_;  // not owned: the window owns this object
@@ -65,6 +82,7 @@ private:
     QDockWidget* graphDock_;
     CyclesPanel* cycles_;
     GraphPanel* graph_;
+    bool touched_ = false;  // the user showed, hid, moved or resized a panel
 };
 
 }  // namespace pasdeps

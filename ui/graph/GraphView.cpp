@@ -1,5 +1,6 @@
 #include "ui/graph/GraphView.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -13,6 +14,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "ui/graph/GraphViewAccessible.h"
 
 namespace pasdeps {
 namespace {
@@ -60,6 +63,12 @@ GraphView::GraphView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraph
     setRenderHint(QPainter::Antialiasing);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    InstallGraphViewAccessibility();
+}
+
+void GraphView::NotifyAccessibility() {
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
 }
 
 std::vector<QSizeF> GraphView::BoxSizes(const NeighbourhoodPicture& picture) const {
@@ -82,6 +91,10 @@ void GraphView::Clear() {
     scene_->clear();
     scene_->setSceneRect(QRectF());
     resetTransform();
+    if (!nodes_.empty()) {
+        nodes_.clear();
+        NotifyAccessibility();
+    }
 }
 
 bool GraphView::IsEmpty() const { return scene_->items().isEmpty(); }
@@ -136,13 +149,72 @@ void GraphView::Show(const NeighbourhoodPicture& picture, const GraphLayout& lay
         if (node.kind == ModuleKind::External) text->setBrush(Qt::darkGray);
         const QRectF textBox = text->boundingRect();
         text->setPos(box.center() - textBox.center());
+        nodes_.push_back({node.label, box});
     }
     const QRectF bounds = scene_->itemsBoundingRect().adjusted(-10, -10, 10, 10);
     scene_->setSceneRect(bounds);
-    // Small pictures at their own size; larger ones shrunk to fit the panel.
-    fitInView(bounds, Qt::KeepAspectRatio);
-    if (transform().m11() > 1.0) resetTransform();
+    // At its own size, so that no name is smaller than the window's font; a
+    // picture larger than the panel scrolls around its centre.
     centerOn(layout.centres.empty() ? bounds.center() : layout.centres.front());
+    NotifyAccessibility();
+}
+
+void GraphView::FitAll() {
+    if (IsEmpty()) return;
+    fitInView(scene_->sceneRect(), Qt::KeepAspectRatio);
+    if (transform().m11() > 1.0) resetTransform();
+}
+
+std::size_t GraphView::NodeCount() const { return nodes_.size(); }
+
+QString GraphView::NodeLabel(std::size_t index) const {
+    return index < nodes_.size() ? nodes_[index].label : QString();
+}
+
+QRect GraphView::NodeRect(std::size_t index) const {
+    if (index >= nodes_.size()) return {};
+    return mapFromScene(nodes_[index].box).boundingRect();
+}
+
+void GraphView::drawForeground(QPainter* painter, const QRectF&) {
+    if (IsEmpty()) return;
+    // The legend stays in the view's top left corner, whatever the scroll.
+    painter->save();
+    painter->resetTransform();
+    const QFontMetricsF metrics(font());
+    const double line = metrics.height();
+    const double sample = 2.2 * line;
+    const char* const texts[] = {kLegendInterface, kLegendImplementation, kLegendCycle,
+                                 kLegendExternal};
+    double width = 0;
+    for (const char* text : texts)
+        width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(text)));
+    const QRectF frame(4, 4, sample + width + 18, 4 * line + 10);
+    painter->setPen(QColor(190, 190, 190));
+    painter->setBrush(QColor(255, 255, 255, 225));
+    painter->drawRect(frame);
+    painter->setFont(font());
+    for (int row = 0; row < 4; ++row) {
+        const double y = frame.top() + 5 + line * row + line / 2;
+        const QPointF left(frame.left() + 6, y);
+        const QPointF right(left.x() + sample, y);
+        QPen pen(QColor(70, 70, 70), 1.0);
+        if (row == 1) pen.setStyle(Qt::DashLine);
+        if (row == 2) pen = QPen(Qt::red, 1.6);
+        if (row == 3) {
+            QPen border(Qt::darkGray, 1.0, Qt::DashLine);
+            painter->setPen(border);
+            painter->setBrush(Qt::white);
+            painter->drawRect(QRectF(left.x(), y - line / 2 + 2, sample, line - 4));
+        } else {
+            painter->setPen(pen);
+            painter->drawLine(left, right);
+        }
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(right.x() + 6, y - line / 2, width + 4, line),
+                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(texts[row]));
+    }
+    painter->restore();
 }
 
 bool GraphView::SaveImage(const QString& fileName) const {
@@ -173,11 +245,12 @@ bool GraphView::SaveImage(const QString& fileName) const {
 void GraphView::wheelEvent(QWheelEvent* event) {
     const double steps = event->angleDelta().y() / 120.0;
     if (steps == 0) return;
-    const double factor = std::pow(1.15, steps);
     const double current = transform().m11();
-    // Between a tenth and eight times the picture's own size.
-    if ((factor < 1 && current < 0.05) || (factor > 1 && current > 8)) return;
-    scale(factor, factor);
+    // Never smaller than the picture's own size, where names have the
+    // window's font, unless "Вписать" made it so; at most eight times it.
+    const double wanted =
+        std::clamp(current * std::pow(1.15, steps), std::min(1.0, current), std::max(8.0, current));
+    if (wanted != current) scale(wanted / current, wanted / current);
     event->accept();
 }
 

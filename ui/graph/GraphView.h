@@ -9,13 +9,23 @@
 #include "ui/graph/NeighbourhoodPicture.h"
 
 class QGraphicsScene;
+class QPainter;
 
 namespace pasdeps {
 
+// The legend in the picture's corner.
+inline constexpr const char* kLegendInterface = "интерфейс";
+inline constexpr const char* kLegendImplementation = "реализация";
+inline constexpr const char* kLegendCycle = "цикл";
+inline constexpr const char* kLegendExternal = "внешний";
+
 // The picture of a laid-out neighbourhood: a box per node with its name,
-// edges as arrows (dashed for implementation uses, red inside a cycle). The
-// wheel zooms around the pointer, dragging pans, and a click on a box reports
-// its node.
+// edges as arrows (dashed for implementation uses, red inside a cycle), and a
+// legend of those styles in the corner. Shown at its own size, so that names
+// are as large as the window's font; FitAll shrinks it on request. The wheel
+// zooms around the pointer, dragging pans, and a click on a box reports its
+// node. For assistive technology the view is a list with an item per box,
+// named after its unit, the centre selected.
 class GraphView final : public QGraphicsView {
     Q_OBJECT
 public:
@@ -36,6 +46,13 @@ public:
     void Show(const NeighbourhoodPicture& picture, const GraphLayout& layout);
     void Clear();
     bool IsEmpty() const;
+    // Shrinks the picture to fit the view (never enlarges it).
+    void FitAll();
+
+    // The boxes shown, in picture order, for the accessible interface.
+    std::size_t NodeCount() const;
+    QString NodeLabel(std::size_t index) const;
+    QRect NodeRect(std::size_t index) const;  // in viewport coordinates
 
     // Writes the whole picture, at its own scale, as SVG when the file name
     // ends in ".svg" (any case) and as PNG otherwise. False when nothing is
@@ -49,10 +66,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    struct ShownNode {
+        QString label;
+        QRectF box;  // in scene coordinates
+    };
+    // Tells assistive technology that the boxes changed.
+    void NotifyAccessibility();
+
     QGraphicsScene* scene_;  // owned by this view, as its child object
     QPoint pressPosition_;
+    std::vector<ShownNode> nodes_;
 };
 
 }  // namespace pasdeps

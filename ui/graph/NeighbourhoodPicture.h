@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/GraphQueries.h"
 #include "analysis/UnitGraph.h"
 
 namespace pasdeps {
@@ -14,6 +15,9 @@ struct PictureNode {
     NodeId node = 0;
     QString label;  // the name as the window shows it (DisplayText)
     ModuleKind kind = ModuleKind::Unit;
+    // Where the node stands: 0 the centre, 1 to 3 what the centre uses that
+    // many steps on, -1 to -3 its users that many steps back.
+    int column = 0;
 };
 
 struct PictureEdge {
@@ -31,11 +35,29 @@ struct NeighbourhoodPicture {
 };
 
 // At most this many nodes are drawn: more cannot be read in a panel, and the
-// layout's time grows with them.
-inline constexpr std::size_t kMaxPictureNodes = 200;
+// layout's time grows with them. The command line's graph --focus keeps the
+// same caps.
+inline constexpr std::size_t kMaxPictureNodes = kNeighbourhoodMaxNodes;
 // Units that use each other heavily can have far more edges than nodes; the
 // edges at the centre are kept first, then the others in graph order.
-inline constexpr std::size_t kMaxPictureEdges = 600;
+inline constexpr std::size_t kMaxPictureEdges = kNeighbourhoodMaxEdges;
+
+// The picture of one unit's neighbourhood drawn as a butterfly: what the
+// centre uses, breadth-first to `depth` steps, on one side; its users, as
+// far back, on the other. A unit found both ways stands among what the
+// centre uses. Drawn are the edges from one column to the next outward, every
+// edge at the centre, and the edges that close a cycle through the centre;
+// the other edges between shown units only with `neighbourEdges`. Nodes are
+// kept nearest first (the uses before the users at each distance) up to
+// `maxNodes`; `inCycle` holds a flag per edge of the graph.
+struct ButterflyRequest {
+    NodeId centre = 0;
+    int depth = 1;  // 1 to 3
+    bool neighbourEdges = false;
+    std::size_t maxNodes = kMaxPictureNodes;
+};
+NeighbourhoodPicture ButterflyOf(const UnitGraph& graph, const ButterflyRequest& request,
+                                 const std::vector<bool>& inCycle);
 
 // The picture of `nodes` (the centre first) and `edges` (indexes into
 // graph.edges, both ends among `nodes`). `inCycle` holds a flag per edge of

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 #include "platform/FileRoutines.h"
@@ -27,10 +27,11 @@ void ShowPanels(pasdeps::TForm1& form) {
     auto* panels = form.findChild<pasdeps::GraphPanels*>(QStringLiteral("GraphPanels"));
     if (panels == nullptr) return;
     for (QAction* entry : panels->ViewMenu()->actions())
-        if (!entry->isChecked()) entry->trigger();
+        if (entry->isCheckable() && !entry->isChecked()) entry->trigger();
     form.resize(form.width(), 600);
-    QTreeWidget* cycles = panels->Cycles()->Cycles();
-    if (cycles->topLevelItemCount() > 0) cycles->expandItem(cycles->topLevelItem(0));
+    QTreeView* cycles = panels->Cycles()->Cycles();
+    QApplication::processEvents();
+    if (cycles->model()->rowCount() > 0) cycles->expand(cycles->model()->index(0, 0));
     pasdeps::GraphPanel* graph = panels->Graph();
     graph->SetDepth(2);
     const auto analysis = form.CurrentGraph();

@@ -2,6 +2,8 @@ unit Twin;
 
 interface
 
+uses Classes;
+
 implementation
 
 end.
