@@ -34,10 +34,11 @@ void PathFeed::Close() {
 
 bool PathFeed::Get(std::size_t index, std::string& path) {
     std::unique_lock lock(mutex_);
-    added_.wait(lock, [&] { return index < paths_.size() || (closed_ && reading_ == 0); });
+    added_.wait(lock, [&] { return index < paths_.size() || abandoned_ || Ended(); });
     if (index >= paths_.size()) return false;
     path = paths_[index];
     ++reading_;
+    ++handedOut_;
     return true;
 }
 
@@ -46,10 +47,18 @@ void PathFeed::Done() {
     {
         std::lock_guard lock(mutex_);
         --reading_;
-        ended = closed_ && reading_ == 0;
+        ended = Ended();
     }
     // Readers waiting past the last path learn that none will come.
     if (ended) added_.notify_all();
+}
+
+void PathFeed::Abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    added_.notify_all();
 }
 
 TStringList PathFeed::TakeAll() {
@@ -75,6 +84,7 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
                 readOne(worker, i, path);
             } catch (...) {
                 failure.Record(i);
+                feed.Abandon();
             }
             feed.Done();
         }

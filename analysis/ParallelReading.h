@@ -30,6 +30,9 @@ public:
     // got a path calls Done() once it has read it, failed or not.
     bool Get(std::size_t index, std::string& path);
     void Done();
+    // A reading failed: readers waiting for paths not yet there stop at once,
+    // since everything after the failure may be left unread.
+    void Abandon();
 
     // Every path, in the order added; once the readers are done.
     TStringList TakeAll();
@@ -41,6 +44,13 @@ private:
     std::vector<std::string> asked_;  // asked for during the scan; guarded by mutex_
     bool closed_ = false;             // guarded by mutex_
     std::size_t reading_ = 0;         // paths got and not yet done; guarded by mutex_
+    std::size_t handedOut_ = 0;       // paths got so far; guarded by mutex_
+    bool abandoned_ = false;          // guarded by mutex_
+
+    // No path can come any more: the scan is complete, and every path has
+    // been got and read, so no reader can ask for another. A path that is
+    // there but not yet got may still ask for more when it is read.
+    bool Ended() const { return closed_ && reading_ == 0 && handedOut_ == paths_.size(); }
 };
 
 // Runs `scan`, which fills the feed and closes it, on the calling thread while
