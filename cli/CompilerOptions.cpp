@@ -112,8 +112,9 @@ std::string ApplyModeSwitches(std::string_view letters, CompilerSettings& settin
 
 const char* const kCompilerOptionsUsage =
     "  --target NAME   read the sources as this compiler reads them for this\n"
-    "                  platform: fpc-linux-x86_64, fpc-win64, delphi-win32 or\n"
-    "                  delphi-win64 (the compiler's -T and -P are taken too)\n"
+    "                  platform: fpc-linux-x86_64, fpc-win64, fpc-win32,\n"
+    "                  fpc-darwin-aarch64, delphi-win32 or delphi-win64 (the\n"
+    "                  compiler's -T and -P are taken too)\n"
     "  -dSYM[:=V], --define SYM[:=V]  define a conditional symbol\n"
     "  -uSYM, --undefine SYM  undefine one\n"
     "  -FiDIR, --include-path DIR  look for include files in DIR too\n"

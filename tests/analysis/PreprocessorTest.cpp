@@ -160,6 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     UnknownCondition::False,
                     CompilerTarget::DelphiWin64},
+        ReadingCase{"Win32Symbols",
+                    "{$IFDEF CPUI386}a{$ENDIF}{$IFDEF WIN32}b{$ENDIF}{$IFDEF CPU64}c{$ENDIF}"
+                    "{$IF FPC_STACKALIGNMENT = 4}d{$ENDIF}{$IFDEF FPC_HAS_FEATURE_CLASSES}e{$ENDIF}"
+                    "{$IFDEF LINUX}f{$ENDIF}",
+                    "a b d e",
+                    {},
+                    "",
+                    0,
+                    UnknownCondition::False,
+                    CompilerTarget::FpcWin32},
+        ReadingCase{"DarwinAarch64Symbols",
+                    "{$IFDEF DARWIN}a{$ENDIF}{$IFDEF CPUAARCH64}b{$ENDIF}{$IFDEF UNIX}c{$ENDIF}"
+                    "{$IFDEF CPUX86_64}d{$ENDIF}{$IFDEF FPC_HAS_FEATURE_THREADING}e{$ENDIF}"
+                    "{$IF MAC_OS_X_VERSION_MIN_REQUIRED >= 110000}f{$ENDIF}",
+                    "a b c e f",
+                    {},
+                    "",
+                    0,
+                    UnknownCondition::False,
+                    CompilerTarget::FpcDarwinAarch64},
         ReadingCase{"DelphiKnowsNoModeDirective",
                     "{$MODE OBJFPC}{$IFDEF FPC_OBJFPC}a{$ENDIF}{$IFDEF WIN64}b{$ENDIF}",
                     "b",
