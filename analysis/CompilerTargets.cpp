@@ -328,7 +328,13 @@ constexpr PredefinedSymbol kSystemUnitFeatures[] = {
 };
 
 // Delphi 12 Athens, as its documentation lists the predefined conditionals
-// for 32-bit Windows; CompilerVersion and RTLVersion are System's constants.
+// for 32-bit Windows (DCC32): "Conditional compilation (Delphi)",
+// https://docwiki.embarcadero.com/RADStudio/Athens/en/Conditional_compilation_(Delphi),
+// its table "Predefined Conditionals"; VER360 and CompilerVersion 36.0 from
+// https://docwiki.embarcadero.com/RADStudio/Athens/en/Compiler_Versions.
+// CompilerVersion and RTLVersion are System's constants. CONSOLE is left
+// out: the compiler defines it only for a console application, which the
+// source does not tell (-dCONSOLE adds it).
 constexpr PredefinedSymbol kDelphiWin32[] = {
     {"VER360", ""},
     {"DCC", ""},
@@ -346,7 +352,8 @@ constexpr PredefinedSymbol kDelphiWin32[] = {
     {"RTLVersion", "36.0", Constant},
 };
 
-// The same for 64-bit Windows.
+// The same page's column for 64-bit Windows (DCC64): no CPU386 and no
+// UNDERSCOREIMPORTNAME, which only the 32-bit compiler defines.
 constexpr PredefinedSymbol kDelphiWin64[] = {
     {"VER360", ""},
     {"DCC", ""},

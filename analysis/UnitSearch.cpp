@@ -96,11 +96,13 @@ std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder, std::stri
     return std::nullopt;
 }
 
-std::optional<FoundUnit> UnitSearch::Find(std::string_view name) {
+std::optional<FoundUnit> UnitSearch::Find(std::string_view name,
+                                          std::span<const std::string> moduleFolders) {
     std::vector<const std::string*> folders;
     static const std::string kCurrent = ".";
     folders.push_back(&kCurrent);
     folders.push_back(&paths_.mainFolder);
+    for (const std::string& folder : moduleFolders) folders.push_back(&folder);
     for (const std::vector<std::string>* list :
          {&std::as_const(paths_.unitPaths), &std::as_const(paths_.installed)}) {
         for (const std::string& folder : *list) folders.push_back(&folder);

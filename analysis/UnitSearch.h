@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,12 +36,14 @@ public:
     explicit UnitSearch(UnitSearchPaths paths);
 
     // The unit `name` (as spelled by the clause that named it): the current
-    // folder, the main file's folder, the unit paths, then the installed
+    // folder, the main file's folder, the {$UNITPATH} folders of the module
+    // that named it (`moduleFolders`), the unit paths, then the installed
     // units. In each folder the source comes before a compiled unit, ".pp"
     // before ".pas"; a file name is tried as spelled, lower case and upper
     // case (extension included), and for a name longer than 8 bytes also cut
     // to 8. Delphi: ".pas" only, any case.
-    std::optional<FoundUnit> Find(std::string_view name);
+    std::optional<FoundUnit> Find(std::string_view name,
+                                  std::span<const std::string> moduleFolders = {});
 
     // The file named by "NAME in 'FILE'": relative to the current folder.
     std::optional<FoundUnit> FindInFile(std::string_view file);

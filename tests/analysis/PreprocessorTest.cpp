@@ -307,6 +307,25 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"FileNameMacroIsNoFile", {{"src/%DATE%", "no"}}, "{$I %DATE%}", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// {$UNITPATH}: a list split at ';' and ':', relative folders taken from the
+// module's own folder, and only while the compiler still takes global
+// directives (up to the token after "interface").
+TEST(PreprocessorUnitPathTest, FoldersTheModuleNames) {
+    IncludeFixture f({{"src/m.pp",
+                       "unit m; {$UNITPATH lib; /abs/p:../x} interface {$UNITPATH next}\n"
+                       "uses a; implementation {$UNITPATH ignored} uses b; end."}});
+    ActiveText(f.preprocessor, "src/m.pp");
+    EXPECT_EQ(f.preprocessor.ModuleUnitPaths(),
+              (std::vector<std::string>{"src/lib", "/abs/p", "src/../x", "src/next"}));
+    // A module in the current folder keeps its folders as written; reading
+    // the next module starts without them.
+    IncludeFixture g({{"m.pp", "program m; {$UNITPATH lib} uses a;"}, {"n.pp", "program n;"}});
+    ActiveText(g.preprocessor, "m.pp");
+    EXPECT_EQ(g.preprocessor.ModuleUnitPaths(), std::vector<std::string>{"lib"});
+    ActiveText(g.preprocessor, "n.pp");
+    EXPECT_TRUE(g.preprocessor.ModuleUnitPaths().empty());
+}
+
 TEST(PreprocessorIncludeTest, MissingIncludeIsAProblemAndReadingGoesOn) {
     IncludeFixture f({{"m.pp", "unit m;\r\ninterface\r\n  uses a, {$I   nowhere.inc} b;"}});
     EXPECT_EQ(ActiveText(f.preprocessor, "m.pp"), "unit m; interface uses a, b;");
