@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -57,7 +58,10 @@ constexpr std::size_t kDeepestNesting = 20000;
 class Loader {
 public:
     Loader(const ProjectCheckOptions& options, ProjectCheck& result)
-        : search_(options.search), reader_(options.compiler), result_(result) {
+        : search_(options.search),
+          reader_(options.compiler),
+          result_(result),
+          progress_(options.progress) {
         delphi_ = options.search.family == CompilerFamily::Delphi;
         unitsMayBeElsewhere_ = options.unitsMayBeElsewhere;
     }
@@ -65,7 +69,7 @@ public:
     void LoadMain(const std::string& path) {
         slots_.emplace_back();
         ModuleSlot& main = slots_.back();
-        main.module = reader_.Read(path);
+        main.module = Read(path);
         main.spelled = main.module->name;
         if (!main.module->name.empty()) byName_[LowerAsciiCopy(main.module->name)] = 0;
         main.loaded = Record(*main.module, path, false);
@@ -74,6 +78,13 @@ public:
     }
 
 private:
+    CompilerModule Read(const std::string& path) {
+        ThrowIfCancelled(progress_);
+        CompilerModule module = reader_.Read(path);
+        if (progress_ != nullptr) ++progress_->filesRead;
+        return module;
+    }
+
     std::size_t Record(const CompilerModule& module, const std::string& path, bool compiledOnly) {
         // A program without a header goes by its file's name.
         std::string name =
@@ -94,10 +105,16 @@ private:
         return module.hasHeader ? module.name : kProgram;
     }
 
-    void AddProblem(ProblemKind kind, const SourcePlace& at, std::string message,
+    std::span<const std::string> UnitPathsOf(std::size_t slot) const {
+        return slots_[slot].module->unitPaths;
+    }
+
+    // `slot`: the module being compiled, whose text names the problem.
+    void AddProblem(std::size_t slot, ProblemKind kind, const SourcePlace& at, std::string message,
                     std::vector<std::string> units) {
         if (!seen_.emplace(at.file, at.line, at.column, message).second) return;
-        result_.problems.push_back({kind, at, std::move(message), std::move(units)});
+        result_.problems.push_back(
+            {kind, at, std::move(message), std::move(units), slots_[slot].loaded.value_or(0)});
     }
 
     void Compile(std::size_t slot) {
@@ -126,7 +143,7 @@ private:
         for (const Step& step : steps) {
             if (step.kind == Step::Include) {
                 const MissingInclude& include = module.missingIncludes[step.index];
-                AddProblem(ProblemKind::MissingInclude, include.at,
+                AddProblem(slot, ProblemKind::MissingInclude, include.at,
                            delphi_ ? "File not found: '" + include.name + "'"
                                    : "Cannot open include file \"" + include.name + "\"",
                            {});
@@ -172,10 +189,10 @@ private:
         const std::string& user = UserName(slot);
         const std::string& named = slots_[used].module->name;
         if (delphi_) {
-            AddProblem(ProblemKind::Circular, entry.after,
+            AddProblem(slot, ProblemKind::Circular, entry.after,
                        "Circular unit reference to '" + named + "'", {user, named});
         } else {
-            AddProblem(ProblemKind::Circular, entry.after,
+            AddProblem(slot, ProblemKind::Circular, entry.after,
                        "Circular unit reference between " + user + " and " + named, {user, named});
         }
     }
@@ -217,9 +234,9 @@ private:
                 break;
             case LoadState::Missing:
             case LoadState::Registered: {
-                const std::optional<FoundUnit> found = !target.inFile.empty()
-                                                           ? search_.FindInFile(target.inFile)
-                                                           : search_.Find(target.spelled);
+                const std::optional<FoundUnit> found =
+                    !target.inFile.empty() ? search_.FindInFile(target.inFile)
+                                           : search_.Find(target.spelled, UnitPathsOf(slot));
                 if (!found && unitsMayBeElsewhere_) {
                     if (target.state != LoadState::Missing)
                         result_.notSearched.push_back(entry.name);
@@ -228,11 +245,17 @@ private:
                 }
                 if (!found) {
                     slots_[used].state = LoadState::Missing;
-                    AddProblem(ProblemKind::MissingUnit, entry.at,
+                    AddProblem(slot, ProblemKind::MissingUnit, entry.at,
                                delphi_
                                    ? "Unit '" + entry.name + "' not found"
                                    : "Can't find unit " + entry.name + " used by " + UserName(slot),
                                {entry.name, UserName(slot)});
+                    return;
+                }
+                if (found->library) {
+                    // Delphi's own library: found, but no file of it is
+                    // loaded, so the graph shows it as an external name.
+                    target.state = LoadState::Compiled;
                     return;
                 }
                 if (found->compiledOnly) {
@@ -245,7 +268,7 @@ private:
                     target.loaded = Record(*target.module, found->path, true);
                     break;
                 }
-                CompilerModule read = reader_.Read(found->path);
+                CompilerModule read = Read(found->path);
                 ModuleSlot& fresh = slots_[used];
                 fresh.module = std::move(read);
                 fresh.loaded = Record(*fresh.module, found->path, false);
@@ -261,6 +284,7 @@ private:
     UnitSearch search_;
     CompilerModuleReader reader_;
     ProjectCheck& result_;
+    AnalysisProgress* progress_;  // not owned; optional
     bool delphi_ = false;
     bool unitsMayBeElsewhere_ = false;
     std::deque<ModuleSlot> slots_;  // a deque: loading adds slots while others are in use
@@ -280,7 +304,8 @@ ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions
 
 std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
                                          const std::vector<std::string>& folders,
-                                         const CompilerSettings& compiler) {
+                                         const CompilerSettings& compiler,
+                                         AnalysisProgress* progress) {
     CompilerModuleReader reader(compiler);
     namespace fs = std::filesystem;
     std::set<fs::path> loaded;
@@ -306,7 +331,9 @@ std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
     for (const fs::path& path : candidates) {
         std::error_code error;
         if (loaded.contains(fs::weakly_canonical(path, error))) continue;
+        ThrowIfCancelled(progress);
         const CompilerModule module = reader.Read(path.string());
+        if (progress != nullptr) ++progress->filesRead;
         if (!module.hasHeader || module.kind != ModuleKind::Unit) continue;
         units.push_back({module.name, path.string(), ModuleKind::Unit, false, {}});
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisProgress.h"
 #include "analysis/CompilerModule.h"
 #include "analysis/ModuleSource.h"
 #include "analysis/UnitSearch.h"
@@ -23,6 +24,9 @@ struct CheckProblem {
     SourcePlace at;
     std::string message;             // the compiler's text after "FILE(LINE,COL): "
     std::vector<std::string> units;  // [missing, user], the circular pair, or none
+    // Index into ProjectCheck::modules: the module whose clause or include
+    // directive holds the offending text.
+    std::size_t module = 0;
 };
 
 struct LoadedModule {
@@ -57,16 +61,22 @@ struct ProjectCheckOptions {
     bool unitsMayBeElsewhere = false;
     // How modules are read: the target, symbols, include paths, mode.
     CompilerSettings compiler;
+    // Counts the modules read; the check stops when it asks. Not owned;
+    // optional.
+    AnalysisProgress* progress = nullptr;
 };
 
-// Raises EFOpenError when the main file or a unit found cannot be read.
+// Raises EFOpenError when the main file or a unit found cannot be read, and
+// AnalysisCancelled once options.progress asks to stop.
 ProjectCheck CheckProject(const std::string& mainPath, const ProjectCheckOptions& options);
 
 // The units below `folders` (files named *.pas or *.pp, any case) that the
-// program never loads, in path order.
+// program never loads, in path order. `progress` (optional) counts the files
+// read and stops the search, with AnalysisCancelled, when it asks.
 std::vector<LoadedModule> UnitsNotLoaded(const ProjectCheck& check,
                                          const std::vector<std::string>& folders,
-                                         const CompilerSettings& compiler);
+                                         const CompilerSettings& compiler,
+                                         AnalysisProgress* progress = nullptr);
 
 // The unit graph of the modules loaded, each a module in load order, then of
 // `alsoShown` (without their uses); names found nowhere are external.

@@ -1,159 +1,32 @@
-#include <algorithm>
-
-#include "analysis/AsciiCase.h"
-#include "analysis/ProjectCheck.h"
 #include "cli/Commands.h"
 #include "platform/FileRoutines.h"
-#include "projects/ProjectFile.h"
+#include "projects/ProgramLoading.h"
 #include "reports/CheckReport.h"
 
 namespace pasdeps::cli {
 
 using namespace pasdeps::reports;
 
-namespace {
-
-// What a configuration file's #IFDEF sections and macros see: the target's
-// symbols, its processor and system.
-CompilerConfigContext ConfigContext(CompilerTarget target) {
-    CompilerConfigContext context;
-    for (const PredefinedSymbol& symbol : TargetSymbols(target)) {
-        if (symbol.kind != SymbolKind::Constant)
-            context.symbols.insert(LowerAsciiCopy(symbol.name));
-    }
-    // "fpc-linux-x86_64" and "fpc-darwin-aarch64" name both; "fpc-win64" is
-    // x86_64-win64 and "fpc-win32" i386-win32.
-    const std::string_view name = TargetName(target);
-    if (name == "fpc-win64") {
-        context.cpu = "x86_64";
-        context.os = "win64";
-    } else if (name == "fpc-win32") {
-        context.cpu = "i386";
-        context.os = "win32";
-    } else if (name == "fpc-darwin-aarch64") {
-        context.cpu = "aarch64";
-        context.os = "darwin";
-    }
-    return context;
-}
-
-void Append(std::vector<std::string>& into, const std::vector<std::string>& more) {
-    into.insert(into.end(), more.begin(), more.end());
-}
-
-std::string JoinedNames(const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-    return joined;
-}
-
-}  // namespace
-
 bool IsMainFile(const std::string& path) { return FileExists(path); }
 
 LoadedProgram LoadProgram(const Options& options) {
-    LoadedProgram program;
-    program.main = options.folder;
-    program.scopeNames = options.scopeNames;
-    CompilerSettings& compiler = program.compiler;
-    compiler = options.compiler;
-    std::vector<std::string> projectUnitPaths;
-    std::vector<std::string> packagesNotFound;
-    std::string lazarusDir;
     if (!IsProjectFile(options.folder) &&
         !(options.buildMode.empty() && options.config.empty() && options.platform.empty())) {
         throw EUsageError("'" + options.folder +
                           "' is no project file; --build-mode, --config and --platform choose "
                           "among a project file's settings");
     }
-    if (IsProjectFile(options.folder)) {
-        ProjectFileChoices choices{options.buildMode, options.lazarusDir, options.config,
-                                   options.platform};
-        if (choices.lazarusDir.empty()) choices.lazarusDir = DefaultLazarusDir();
-        ProjectSettings project;
-        try {
-            project = ReadProjectFile(options.folder, choices);
-        } catch (const EProjectFileError& error) {
-            throw EUsageError(error.what());
-        }
-        program.main = project.mainFile;
-        if (!FileExists(program.main)) {
-            throw EUsageError("the main file '" + program.main + "' of '" + options.folder +
-                              "' does not exist");
-        }
-        // The command line's target, symbols and mode come first.
-        if (!compiler.target) {
-            if (project.delphi) {
-                compiler.target = project.targetOs == "win64" ? CompilerTarget::DelphiWin64
-                                                              : CompilerTarget::DelphiWin32;
-            } else if (!project.targetOs.empty() || !project.targetCpu.empty()) {
-                compiler.target = TargetByCompilerOptions(project.targetOs, project.targetCpu);
-            }
-        }
-        std::vector<SymbolChange> symbols;
-        for (const std::string& define : project.defines) {
-            const std::size_t assign = define.find(":=");
-            SymbolChange change{define.substr(0, assign), std::nullopt, true};
-            if (assign != std::string::npos) change.value = define.substr(assign + 2);
-            symbols.push_back(std::move(change));
-        }
-        compiler.symbols.insert(compiler.symbols.begin(), symbols.begin(), symbols.end());
-        Append(compiler.includePaths, project.includePaths);
-        if (compiler.mode.empty()) compiler.mode = project.mode;
-        projectUnitPaths = project.unitPaths;
-        Append(program.scopeNames, project.scopeNames);
-        packagesNotFound = project.packagesNotFound;
-        lazarusDir = choices.lazarusDir;
+    ProgramRequest request;
+    request.path = options.folder;
+    request.compiler = options.compiler;
+    request.scopeNames = options.scopeNames;
+    request.project = {options.buildMode, options.lazarusDir, options.config, options.platform};
+    request.note = [](const std::string& note) { PrintError("note: " + note); };
+    try {
+        return pasdeps::LoadProgram(request);
+    } catch (const EProjectFileError& error) {
+        throw EUsageError(error.what());
     }
-
-    const CompilerTarget target = compiler.EffectiveTarget();
-    compiler.target = target;
-    program.target = TargetName(target);
-    ProjectCheckOptions check;
-    UnitSearchPaths& search = check.search;
-    const bool delphi = FamilyOf(target) == CompilerFamily::Delphi;
-    search.family = FamilyOf(target);
-    search.mainFolder = ExtractFileDir(program.main);
-    if (search.mainFolder.empty()) search.mainFolder = ".";
-    search.unitPaths = compiler.unitPaths;
-    Append(search.unitPaths, projectUnitPaths);
-    if (!delphi && !compiler.noConfig) {
-        const std::string config = FindCompilerConfig();
-        if (config.empty()) {
-            PrintError("note: no fpc.cfg found; only the given unit paths are searched");
-        } else {
-            search.installed = ReadConfigUnitPaths(config, ConfigContext(target));
-        }
-    }
-    // A package of the compiler's own (fcl-image, ...) has no .lpk: its units
-    // are in the installed folder of its name.
-    std::erase_if(packagesNotFound, [&](const std::string& name) {
-        return std::any_of(
-            search.installed.begin(), search.installed.end(), [&](const std::string& folder) {
-                return EqualsIgnoringAsciiCase(ExtractFileName(folder), LowerAsciiCopy(name));
-            });
-    });
-    if (!packagesNotFound.empty()) {
-        PrintError("note: required packages not found below '" + lazarusDir +
-                   "' (--lazarus-dir): " + JoinedNames(packagesNotFound) +
-                   "; units found nowhere are not searched rather than missing");
-    }
-    check.unitsMayBeElsewhere = !packagesNotFound.empty();
-    program.folders = {search.mainFolder};
-    Append(program.folders, search.unitPaths);
-    check.compiler = compiler;
-    program.check = CheckProject(program.main, check);
-    if (!program.check.notSearched.empty()) {
-        PrintError("note: not searched: " + JoinedNames(program.check.notSearched));
-    }
-    if (const std::size_t unknown = program.check.unknownConditions; unknown > 0) {
-        const bool taken = compiler.unknown == UnknownCondition::True;
-        PrintError("note: " + std::to_string(unknown) +
-                   (unknown == 1 ? " condition" : " conditions") +
-                   " could not be evaluated and took the " + (taken ? "true" : "false") +
-                   " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
-    }
-    return program;
 }
 
 int RunCheck(const Options& options) {

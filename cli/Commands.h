@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "analysis/ProjectCheck.h"
 #include "cli/CommandLine.h"
+#include "projects/ProgramLoading.h"
 #include "reports/OutputBuffer.h"
 
 namespace pasdeps::cli {
@@ -29,16 +29,6 @@ int RunCheck(const Options& options);
 
 // Whether FOLDER names a main file (project mode) rather than a folder.
 bool IsMainFile(const std::string& path);
-
-struct LoadedProgram {
-    std::string main;  // the main file, the project file's when one was given
-    std::string target;
-    ProjectCheck check;
-    // Whose units belong to the program: the main file's and the unit paths.
-    std::vector<std::string> folders;
-    std::vector<std::string> scopeNames;  // the options' and the project file's
-    CompilerSettings compiler;            // the options' and the project file's
-};
 
 // Loads the program that options.folder names, a main file or a project
 // file, as the compiler would. Notes on what was not searched go to

@@ -373,6 +373,36 @@ ProjectSettings ReadProjectFile(const std::string& path, const ProjectFileChoice
     return settings;
 }
 
+ProjectFileOffer ReadProjectFileOffer(const std::string& path) {
+    ProjectFileOffer offer;
+    const pugi::xml_document document = Load(path);
+    if (Lower(fs::path(path).extension().string()) == ".dproj") {
+        const pugi::xml_node project = document.child("Project");
+        if (!project) throw EProjectFileError("'" + path + "' is no Delphi project");
+        for (pugi::xml_node group : project.children("ItemGroup")) {
+            for (pugi::xml_node config : group.children("BuildConfiguration")) {
+                const std::string name = config.attribute("Include").as_string();
+                if (!name.empty() && name != "Base") offer.configs.push_back(name);
+            }
+        }
+        const pugi::xml_node platforms =
+            project.first_element_by_path("ProjectExtensions/BorlandProject/Platforms");
+        for (pugi::xml_node platform : platforms.children("Platform")) {
+            const std::string name = platform.attribute("value").as_string();
+            if (!name.empty() && Lower(Trim(platform.child_value())) == "true")
+                offer.platforms.push_back(name);
+        }
+        return offer;
+    }
+    const pugi::xml_node project = document.child("CONFIG").child("ProjectOptions");
+    if (!project) throw EProjectFileError("'" + path + "' is no Lazarus project");
+    for (pugi::xml_node item : Items(project.child("BuildModes"), "Item")) {
+        const std::string name = item.attribute("Name").as_string();
+        if (!name.empty()) offer.buildModes.push_back(name);
+    }
+    return offer;
+}
+
 std::string DefaultLazarusDir() {
     for (const char* root : {"/usr/lib/lazarus", "/usr/share/lazarus"}) {
         std::error_code error;

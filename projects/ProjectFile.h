@@ -38,12 +38,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a project file leaves to choose: a Lazarus project's build modes, a
+// Delphi project's configurations and platforms, each in the file's order.
+struct ProjectFileOffer {
+    std::vector<std::string> buildModes;
+    std::vector<std::string> configs;    // without MSBuild's "Base"
+    std::vector<std::string> platforms;  // those the project has enabled
+};
+
 // Whether `path` names a project file this module reads (by its extension).
 bool IsProjectFile(const std::string& path);
 
 // Reads a .lpi or .dproj file. Raises EProjectFileError when it cannot be
 // read or is not such a project.
 ProjectSettings ReadProjectFile(const std::string& path, const ProjectFileChoices& choices);
+
+// The choices ReadProjectFile would take for this file. Raises
+// EProjectFileError as ReadProjectFile does.
+ProjectFileOffer ReadProjectFileOffer(const std::string& path);
 
 // Where Debian installs the Lazarus sources (the newest version there);
 // empty when they are not installed.

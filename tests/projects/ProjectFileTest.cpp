@@ -99,6 +99,13 @@ TEST_F(LazarusProjectTest, NamedBuildModeTakesItsOwnOptionsAndTargetMacros) {
     EXPECT_EQ(settings.unitPaths[3], Under("lazarus/lcl/interfaces/win32"));
 }
 
+TEST_F(LazarusProjectTest, OffersItsBuildModesInTheFilesOrder) {
+    const ProjectFileOffer offer = ReadProjectFileOffer(Under("app/project1.lpi"));
+    EXPECT_EQ(offer.buildModes, (std::vector<std::string>{"Default", "Debug"}));
+    EXPECT_TRUE(offer.configs.empty());
+    EXPECT_TRUE(offer.platforms.empty());
+}
+
 TEST_F(LazarusProjectTest, UnknownBuildModeIsAnError) {
     EXPECT_THROW(Read("Profile"), EProjectFileError);
 }
@@ -148,6 +155,28 @@ TEST(DelphiProjectTest, ConfigAndPlatformPickThePropertyGroups) {
     }
 }
 
+TEST(DelphiProjectTest, OffersItsConfigurationsAndEnabledPlatforms) {
+    const TempFolder folder;
+    std::string project = kDelphiProject;
+    project.insert(project.rfind("</Project>"), R"xml(
+  <ItemGroup>
+    <BuildConfiguration Include="Base"><Key>Base</Key></BuildConfiguration>
+    <BuildConfiguration Include="Debug"><Key>Cfg_1</Key></BuildConfiguration>
+    <BuildConfiguration Include="Release"><Key>Cfg_2</Key></BuildConfiguration>
+  </ItemGroup>
+  <ProjectExtensions><BorlandProject><Platforms>
+    <Platform value="Win32">True</Platform>
+    <Platform value="Win64">True</Platform>
+    <Platform value="Linux64">False</Platform>
+  </Platforms></BorlandProject></ProjectExtensions>
+)xml");
+    folder.Write("Tool.dproj", project);
+    const ProjectFileOffer offer = ReadProjectFileOffer(folder.Str() + "/Tool.dproj");
+    EXPECT_EQ(offer.configs, (std::vector<std::string>{"Debug", "Release"}));
+    EXPECT_EQ(offer.platforms, (std::vector<std::string>{"Win32", "Win64"}));
+    EXPECT_TRUE(offer.buildModes.empty());
+}
+
 TEST(ProjectFileTest, BrokenOrForeignFilesAreErrors) {
     const TempFolder folder;
     folder.Write("broken.lpi", "<CONFIG><ProjectOptions>");
@@ -155,6 +184,10 @@ TEST(ProjectFileTest, BrokenOrForeignFilesAreErrors) {
     folder.Write("nomain.dproj", "<Project><PropertyGroup/></Project>");
     for (const char* name : {"broken.lpi", "other.lpi", "nomain.dproj", "absent.lpi"}) {
         EXPECT_THROW(ReadProjectFile(folder.Str() + "/" + name, {}), EProjectFileError) << name;
+        if (std::string(name) != "nomain.dproj") {
+            EXPECT_THROW(ReadProjectFileOffer(folder.Str() + "/" + name), EProjectFileError)
+                << name;
+        }
     }
 }
 
