@@ -252,6 +252,12 @@ private:
                                {entry.name, UserName(slot)});
                     return;
                 }
+                if (found->library) {
+                    // Delphi's own library: found, but no file of it is
+                    // loaded, so the graph shows it as an external name.
+                    target.state = LoadState::Compiled;
+                    return;
+                }
                 if (found->compiledOnly) {
                     CompilerModule leaf;
                     leaf.kind = ModuleKind::Unit;

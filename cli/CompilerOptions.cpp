@@ -119,6 +119,8 @@ const char* const kCompilerOptionsUsage =
     "  -uSYM, --undefine SYM  undefine one\n"
     "  -FiDIR, --include-path DIR  look for include files in DIR too\n"
     "  -FuDIR, --unit-path DIR  look for units in DIR too\n"
+    "  --library-path DIR  look for units in DIR after the unit paths (the\n"
+    "                  sources of a Delphi installation, say)\n"
     "  -MMODE, --mode MODE  start each module in this syntax mode (fpc, objfpc,\n"
     "                  delphi, delphiunicode, tp, macpas, iso, extendedpascal)\n"
     "  -S2, -Sd, -Sh...  the compiler's mode switches\n"
@@ -173,6 +175,11 @@ bool CompilerOptionReader::Take(std::span<char* const> arguments, std::size_t& i
         (value = ShortValue(arguments, i, "-Fu", missing))) {
         if (missing) return needs("a folder");
         settings_.unitPaths.emplace_back(*value);
+        return true;
+    }
+    if ((value = LongValue(arguments, i, "--library-path", missing))) {
+        if (missing) return needs("a folder");
+        settings_.libraryPaths.emplace_back(*value);
         return true;
     }
     if ((value = LongValue(arguments, i, "--mode", missing)) ||

@@ -172,6 +172,45 @@ TEST(CheckCliTest, ConfigurationFileAddsItsUnitFolders) {
               "main.pas(2,13): Can't find unit Beta used by Main\n");
 }
 
+// Delphi's own library units count as found, by name or with a scope name in
+// front; --library-path is searched after the unit paths, scope names too;
+// a misspelt unit stays missing.
+TEST(CheckCliTest, DelphiLibraryUnitsAreFound) {
+    const TempFolder project;
+    project.Write("Main.dpr",
+                  "program Main;\nuses SysUtils, Vcl.Forms, Windows, Sysutilz, Extra, Tools;\n"
+                  "begin\nend.\n");
+    project.Write("lib/Extra.pas", "unit Extra;\ninterface\nuses Classes;\nimplementation\nend.\n");
+    project.Write("lib/My.Tools.pas", "unit My.Tools;\ninterface\nimplementation\nend.\n");
+    struct Row {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Row& row :
+         std::vector<Row>{{{"--scope-names", "System;Winapi;My", "--library-path", "lib"},
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"},
+                          {{"--library-path", "lib"},
+                           "Main.dpr(2,6): Unit 'SysUtils' not found\n"
+                           "Main.dpr(2,27): Unit 'Windows' not found\n"
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"
+                           "lib/Extra.pas(3,6): Unit 'Classes' not found\n"
+                           "Main.dpr(2,53): Unit 'Tools' not found\n"},
+                          {{"--scope-names", "System;Winapi;My"},
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"
+                           "Main.dpr(2,46): Unit 'Extra' not found\n"
+                           "Main.dpr(2,53): Unit 'Tools' not found\n"}}) {
+        std::vector<std::string> arguments{"check", "--target", "delphi-win32"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        arguments.push_back("Main.dpr");
+        const Outcome outcome = RunCliIn(project.Str(), arguments);
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.out, row.out) << outcome.err;
+    }
+    // Free Pascal knows no such list.
+    EXPECT_EQ(FirstLine(RunCliIn(project.Str(), {"check", "--no-config", "Main.dpr"}).out),
+              "Main.dpr(2,6): Can't find unit SysUtils used by Main");
+}
+
 // The installed units of each target: fpc.cfg's $fpctarget and its #IFDEF
 // sections follow --target. Only the row's own folders hold the units, so a
 // wrong expansion or a wrong section leaves one of them missing.
