@@ -218,9 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
 // What the reading could not do is said on standard error, after the report.
 TEST(CompilerReadingMessagesTest, MissingIncludesClauseErrorsAndUnknownConditions) {
     const TempFolder folder;
-    folder.Write("main.pp",
-                 "unit main;\ninterface\n{$I gone.inc}\n{$IF declared(X) or SizeOf(Y) > 1}{$ENDIF}\n"
-                 "{$IF declared(X)}{$ENDIF}\nuses a, {$I bad.inc} c;\nimplementation\nend.\n");
+    folder.Write(
+        "main.pp",
+        "unit main;\ninterface\n{$I gone.inc}\n{$IF declared(X) or SizeOf(Y) > 1}{$ENDIF}\n"
+        "{$IF declared(X)}{$ENDIF}\nuses a, {$I bad.inc} c;\nimplementation\nend.\n");
     folder.Write("bad.inc", "\n  b b,");
     const Outcome outcome = RunCliIn(folder.Str(), {"unused", "--target", "fpc-linux-x86_64", "."});
     EXPECT_EQ(outcome.status, 0);
