@@ -140,6 +140,7 @@ CompilerModule CompilerModuleReader::Read(const std::string& path) {
                                            problem.where.line, problem.where.column},
                                           problem.offset});
     }
+    module.unitPaths = preprocessor_->ModuleUnitPaths();
     unknownConditions_ += preprocessor_->UnknownConditions();
     return module;
 }

@@ -51,6 +51,8 @@ struct CompilerModule {
     std::string name;  // as spelled in the header; empty without one
     std::vector<ModuleClause> clauses;
     std::vector<MissingInclude> missingIncludes;
+    // Its {$UNITPATH} folders: searched for the units it names, and only those.
+    std::vector<std::string> unitPaths;
 };
 
 // Reads modules as the compiler would load them, one after another, with

@@ -38,6 +38,9 @@ struct CompilerSettings {
     std::vector<SymbolChange> symbols;
     std::vector<std::string> includePaths;  // searched in order after the file's own folder
     std::vector<std::string> unitPaths;
+    // --library-path: the sources of a library's installation, searched for
+    // units after the unit paths; no reason for the compiler's reading alone.
+    std::vector<std::string> libraryPaths;
     std::string mode;                   // lower case; empty: the target's default
     std::vector<SwitchState> switches;  // in order; later ones win
     bool macros = false;                // -Sm: {$DEFINE X:=V} keeps its value

@@ -175,6 +175,141 @@ constexpr PredefinedSymbol kFpcWin64[] = {
     // END SYMBOLS fpc-win64
 };
 
+// fpc -va -Twin32 -Pi386, from ppcross386 built out of Debian's compiler
+// sources by bench/fpc-cross-compilers.sh: a compiler for another processor
+// (FPC_CPUCROSSCOMPILING) and another system (FPC_CROSSCOMPILING). No i386
+// system unit is installed, so its FPC_HAS_FEATURE_ symbols come from
+// kSystemUnitFeatures as for win64.
+constexpr PredefinedSymbol kFpcWin32[] = {
+    // BEGIN SYMBOLS fpc-win32
+    {"CONSOLE", ""},
+    {"CPU32", "", Kept},
+    {"CPU386", "", Kept},
+    {"CPU86", "", Kept},
+    {"CPU87", "", Kept},
+    {"CPUI386", "", Kept},
+    {"CPUINT32", "", Kept},
+    {"CPUPENTIUM", "", Kept},
+    {"CPUX86", "", Kept},
+    {"ENDIAN_LITTLE", "", Kept},
+    {"FPC", ""},
+    {"FPC_ABI_DEFAULT", "", Kept},
+    {"FPC_CPUCROSSCOMPILING", ""},
+    {"FPC_CROSSCOMPILING", ""},
+    {"FPC_DYNARRAYCOPY_FIXED", ""},
+    {"FPC_FULLVERSION", "30202", Kept},
+    {"FPC_HAS_CEXTENDED", "", Kept},
+    {"FPC_HAS_CONSTREF", ""},
+    {"FPC_HAS_CPSTRING", "", Kept},
+    {"FPC_HAS_FEATURE_SUPPORT", ""},
+    {"FPC_HAS_INDIRECT_ENTRY_INFORMATION", "", Kept},
+    {"FPC_HAS_INDIRECT_VAR_ACCESS", "", Kept},
+    {"FPC_HAS_INTERNAL_ABS_INT64", "", Kept},
+    {"FPC_HAS_INTERNAL_ABS_LONG", "", Kept},
+    {"FPC_HAS_INTERNAL_BSF", "", Kept},
+    {"FPC_HAS_INTERNAL_BSR", "", Kept},
+    {"FPC_HAS_INTERNAL_ROX", "", Kept},
+    {"FPC_HAS_INTERNAL_SAR", "", Kept},
+    {"FPC_HAS_MEMBAR", ""},
+    {"FPC_HAS_OPERATOR_ENUMERATOR", ""},
+    {"FPC_HAS_RESSTRINITS", "", Kept},
+    {"FPC_HAS_TYPE_DOUBLE", "", Kept},
+    {"FPC_HAS_TYPE_EXTENDED", "", Kept},
+    {"FPC_HAS_TYPE_SINGLE", "", Kept},
+    {"FPC_HAS_UNICODESTRING", "", Kept},
+    {"FPC_HAS_WINLIKERESOURCES", ""},
+    {"FPC_LINK_STATIC", "", Kept},
+    {"FPC_LITTLE_ENDIAN", "", Kept},
+    {"FPC_NO_GENERIC_STACK_CHECK", ""},
+    {"FPC_PATCH", "2", Kept},
+    {"FPC_RELEASE", "2", Kept},
+    {"FPC_RTTI_PACKSET1", "", Kept},
+    {"FPC_SETBASE_USED", ""},
+    {"FPC_STACKALIGNMENT", "4", Kept},
+    {"FPC_STATICRIPFIXED", ""},
+    {"FPC_USE_TLS_DIRECTORY", "", Kept},
+    {"FPC_USE_WIN32_SEH", "", Kept},
+    {"FPC_VARIANTCOPY_FIXED", ""},
+    {"FPC_VERSION", "3", Kept},
+    {"FPC_WINLIKEWIDESTRING", ""},
+    {"FPUX87", "", Kept},
+    {"INTERNAL_BACKTRACE", "", Kept},
+    {"MSWINDOWS", ""},
+    {"NEEDCROSSBINUTILS", ""},
+    {"REGCALL", "", Kept},
+    {"STR_CONCAT_PROCS", "", Kept},
+    {"VER3", ""},
+    {"VER3_2", ""},
+    {"VER3_2_2", ""},
+    {"WIN32", ""},
+    {"WINDOWS", ""},
+    // END SYMBOLS fpc-win32
+};
+
+// fpc -va -Tdarwin -Paarch64, from ppcrossa64 built the same way.
+constexpr PredefinedSymbol kFpcDarwinAarch64[] = {
+    // BEGIN SYMBOLS fpc-darwin-aarch64
+    {"BSD", ""},
+    {"CONSOLE", ""},
+    {"CPU64", "", Kept},
+    {"CPUAARCH64", "", Kept},
+    {"CPUARMV8", "", Kept},
+    {"CPUINT64", "", Kept},
+    {"DARWIN", ""},
+    {"ENDIAN_LITTLE", "", Kept},
+    {"FPC", ""},
+    {"FPC_ABI_AARCH64IOS", "", Kept},
+    {"FPC_COMP_IS_INT64", "", Kept},
+    {"FPC_CPUCROSSCOMPILING", ""},
+    {"FPC_CROSSCOMPILING", ""},
+    {"FPC_CURRENCY_IS_INT64", "", Kept},
+    {"FPC_DYNARRAYCOPY_FIXED", ""},
+    {"FPC_FULLVERSION", "30202", Kept},
+    {"FPC_HAS_CEXTENDED", "", Kept},
+    {"FPC_HAS_CONSTREF", ""},
+    {"FPC_HAS_CPSTRING", "", Kept},
+    {"FPC_HAS_FEATURE_SUPPORT", ""},
+    {"FPC_HAS_INDIRECT_ENTRY_INFORMATION", "", Kept},
+    {"FPC_HAS_INTERNAL_ABS_INT64", "", Kept},
+    {"FPC_HAS_INTERNAL_ABS_LONG", "", Kept},
+    {"FPC_HAS_INTERNAL_BSF", "", Kept},
+    {"FPC_HAS_INTERNAL_BSR", "", Kept},
+    {"FPC_HAS_INTERNAL_ROX", "", Kept},
+    {"FPC_HAS_INTERNAL_SAR", "", Kept},
+    {"FPC_HAS_MEMBAR", ""},
+    {"FPC_HAS_OPERATOR_ENUMERATOR", ""},
+    {"FPC_HAS_RESSTRINITS", "", Kept},
+    {"FPC_HAS_TYPE_DOUBLE", "", Kept},
+    {"FPC_HAS_TYPE_SINGLE", "", Kept},
+    {"FPC_HAS_UNICODESTRING", "", Kept},
+    {"FPC_HAS_WINLIKERESOURCES", ""},
+    {"FPC_LINK_STATIC", "", Kept},
+    {"FPC_LITTLE_ENDIAN", "", Kept},
+    {"FPC_PATCH", "2", Kept},
+    {"FPC_PIC", "", Kept},
+    {"FPC_RELEASE", "2", Kept},
+    {"FPC_REQUIRES_PROPER_ALIGNMENT", ""},
+    {"FPC_RTTI_PACKSET1", "", Kept},
+    {"FPC_SETBASE_USED", ""},
+    {"FPC_STACKALIGNMENT", "16", Kept},
+    {"FPC_STATICRIPFIXED", ""},
+    {"FPC_VARIANTCOPY_FIXED", ""},
+    {"FPC_VERSION", "3", Kept},
+    {"FPC_WIDESTRING_EQUAL_UNICODESTRING", "", Kept},
+    {"FPUVFP", "", Kept},
+    {"HASUNIX", ""},
+    {"INTERNAL_BACKTRACE", "", Kept},
+    {"MAC_OS_X_VERSION_MIN_REQUIRED", "110000", Kept},
+    {"NEEDCROSSBINUTILS", ""},
+    {"PIC", "", Kept},
+    {"STR_CONCAT_PROCS", "", Kept},
+    {"UNIX", ""},
+    {"VER3", ""},
+    {"VER3_2", ""},
+    {"VER3_2_2", ""},
+    // END SYMBOLS fpc-darwin-aarch64
+};
+
 // What the system unit of a full run-time library defines for the units that
 // use it (every feature present); taken from the Linux list above.
 constexpr PredefinedSymbol kSystemUnitFeatures[] = {
@@ -193,7 +328,13 @@ constexpr PredefinedSymbol kSystemUnitFeatures[] = {
 };
 
 // Delphi 12 Athens, as its documentation lists the predefined conditionals
-// for 32-bit Windows; CompilerVersion and RTLVersion are System's constants.
+// for 32-bit Windows (DCC32): "Conditional compilation (Delphi)",
+// https://docwiki.embarcadero.com/RADStudio/Athens/en/Conditional_compilation_(Delphi),
+// its table "Predefined Conditionals"; VER360 and CompilerVersion 36.0 from
+// https://docwiki.embarcadero.com/RADStudio/Athens/en/Compiler_Versions.
+// CompilerVersion and RTLVersion are System's constants. CONSOLE is left
+// out: the compiler defines it only for a console application, which the
+// source does not tell (-dCONSOLE adds it).
 constexpr PredefinedSymbol kDelphiWin32[] = {
     {"VER360", ""},
     {"DCC", ""},
@@ -211,7 +352,8 @@ constexpr PredefinedSymbol kDelphiWin32[] = {
     {"RTLVersion", "36.0", Constant},
 };
 
-// The same for 64-bit Windows.
+// The same page's column for 64-bit Windows (DCC64): no CPU386 and no
+// UNDERSCOREIMPORTNAME, which only the 32-bit compiler defines.
 constexpr PredefinedSymbol kDelphiWin64[] = {
     {"VER360", ""},
     {"DCC", ""},
@@ -235,10 +377,13 @@ struct TargetInfo {
     CompilerFamily family;
 };
 
-constexpr std::array<TargetInfo, 4> kTargets{{
+constexpr std::array<TargetInfo, 6> kTargets{{
     {CompilerTarget::FpcLinuxX86_64, "fpc-linux-x86_64", "linux", "x86_64",
      CompilerFamily::FreePascal},
     {CompilerTarget::FpcWin64, "fpc-win64", "win64", "x86_64", CompilerFamily::FreePascal},
+    {CompilerTarget::FpcWin32, "fpc-win32", "win32", "i386", CompilerFamily::FreePascal},
+    {CompilerTarget::FpcDarwinAarch64, "fpc-darwin-aarch64", "darwin", "aarch64",
+     CompilerFamily::FreePascal},
     {CompilerTarget::DelphiWin32, "delphi-win32", "", "", CompilerFamily::Delphi},
     {CompilerTarget::DelphiWin64, "delphi-win64", "", "", CompilerFamily::Delphi},
 }};
@@ -321,15 +466,22 @@ std::span<const PredefinedSymbol> TargetSymbols(CompilerTarget target) {
         case CompilerTarget::DelphiWin64:
             return kDelphiWin64;
         case CompilerTarget::FpcWin32:
+            return kFpcWin32;
         case CompilerTarget::FpcDarwinAarch64:
-            break;
+            return kFpcDarwinAarch64;
     }
     return {};
 }
 
 std::span<const PredefinedSymbol> SystemUnitFeatures(CompilerTarget target) {
-    if (target == CompilerTarget::FpcWin64) return kSystemUnitFeatures;
-    return {};
+    switch (target) {
+        case CompilerTarget::FpcWin64:
+        case CompilerTarget::FpcWin32:
+        case CompilerTarget::FpcDarwinAarch64:
+            return kSystemUnitFeatures;
+        default:
+            return {};
+    }
 }
 
 std::string_view DefaultMode(CompilerTarget target) {

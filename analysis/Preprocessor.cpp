@@ -102,6 +102,7 @@ void Preprocessor::Start(const std::string& path, std::string bytes,
     segments_.clear();
     conditions_.clear();
     moduleIncludePaths_.clear();
+    moduleUnitPaths_.clear();
     includeProblems_.clear();
     unknownConditions_ = 0;
     symbols_ = std::make_unique<SymbolTable>(&startSymbols_);
@@ -788,14 +789,28 @@ void Preprocessor::DirectiveByName(const std::string& name) {
         if (global && which == "NESTEDCOMMENTS") nestedComments_ = state == '+';
         return;
     }
-    if (name == "INCLUDEPATH") {
+    if (name == "INCLUDEPATH" || (name == "UNITPATH" && !delphi_)) {
         const std::string text = ReadCommentRest();
         if (!global) return;
+        // Include folders stay as written (the compiler takes them from the
+        // current folder); unit folders are the module's own folder's.
+        const bool units = name == "UNITPATH";
+        const std::string moduleFolder = units ? ExtractFileDir(files_.front().path) : "";
         std::size_t start = 0;
         while (start <= text.size()) {
-            const std::size_t end = std::min(text.find(';', start), text.size());
+            // On Unix the compiler splits a path list at ':' as well as ';'.
+            const std::size_t end = std::min(text.find_first_of(";:", start), text.size());
             const std::string folder = Trim(std::string_view(text).substr(start, end - start));
-            if (!folder.empty()) moduleIncludePaths_.push_back(folder);
+            if (!folder.empty()) {
+                if (!units) {
+                    moduleIncludePaths_.push_back(folder);
+                } else {
+                    const bool absolute = folder.front() == '/';
+                    std::string path = absolute ? std::string() : moduleFolder;
+                    if (!path.empty() && path.back() != '/') path += '/';
+                    moduleUnitPaths_.push_back(path + folder);
+                }
+            }
             start = end + 1;
         }
         return;

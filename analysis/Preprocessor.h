@@ -65,6 +65,11 @@ public:
 
     const std::vector<IncludeProblem>& IncludeProblems() const { return includeProblems_; }
 
+    // The folders the module's {$UNITPATH} directives name, relative ones
+    // taken from the module's own folder, in the order named. The compiler
+    // looks in them for the units this module names, and only those.
+    const std::vector<std::string>& ModuleUnitPaths() const { return moduleUnitPaths_; }
+
     // Conditions the compiler would evaluate that could not be (declared(),
     // a Pascal constant...); each took the branch the settings choose.
     std::size_t UnknownConditions() const { return unknownConditions_; }
@@ -93,7 +98,7 @@ private:
     };
     enum class CommentStyle : unsigned char { None, Brace, Paren };
     // How far the module's header has been read: the compiler takes global
-    // directives ({$MODE}, {$MODESWITCH}, {$INCLUDEPATH}) only up to the
+    // directives ({$MODE}, {$MODESWITCH}, {$INCLUDEPATH}, {$UNITPATH}) only up to the
     // token after a unit's "interface" or after a program's header.
     enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
@@ -171,6 +176,7 @@ private:
     std::vector<Segment> segments_;
     std::vector<Condition> conditions_;
     std::vector<std::string> moduleIncludePaths_;
+    std::vector<std::string> moduleUnitPaths_;
     std::vector<IncludeProblem> includeProblems_;
     std::size_t unknownConditions_ = 0;
     std::unique_ptr<SymbolTable> symbols_;

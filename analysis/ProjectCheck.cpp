@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -102,6 +103,10 @@ private:
         static const std::string kProgram = "Program";
         const CompilerModule& module = *slots_[slot].module;
         return module.hasHeader ? module.name : kProgram;
+    }
+
+    std::span<const std::string> UnitPathsOf(std::size_t slot) const {
+        return slots_[slot].module->unitPaths;
     }
 
     // `slot`: the module being compiled, whose text names the problem.
@@ -229,9 +234,9 @@ private:
                 break;
             case LoadState::Missing:
             case LoadState::Registered: {
-                const std::optional<FoundUnit> found = !target.inFile.empty()
-                                                           ? search_.FindInFile(target.inFile)
-                                                           : search_.Find(target.spelled);
+                const std::optional<FoundUnit> found =
+                    !target.inFile.empty() ? search_.FindInFile(target.inFile)
+                                           : search_.Find(target.spelled, UnitPathsOf(slot));
                 if (!found && unitsMayBeElsewhere_) {
                     if (target.state != LoadState::Missing)
                         result_.notSearched.push_back(entry.name);
@@ -245,6 +250,12 @@ private:
                                    ? "Unit '" + entry.name + "' not found"
                                    : "Can't find unit " + entry.name + " used by " + UserName(slot),
                                {entry.name, UserName(slot)});
+                    return;
+                }
+                if (found->library) {
+                    // Delphi's own library: found, but no file of it is
+                    // loaded, so the graph shows it as an external name.
+                    target.state = LoadState::Compiled;
                     return;
                 }
                 if (found->compiledOnly) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/AsciiCase.h"
+#include "analysis/DelphiLibraryUnits.h"
 #include "platform/FileRoutines.h"
 
 namespace pasdeps {
@@ -96,17 +97,34 @@ std::optional<FoundUnit> UnitSearch::FindIn(const std::string& folder, std::stri
     return std::nullopt;
 }
 
-std::optional<FoundUnit> UnitSearch::Find(std::string_view name) {
+std::optional<FoundUnit> UnitSearch::Find(std::string_view name,
+                                          std::span<const std::string> moduleFolders) {
     std::vector<const std::string*> folders;
     static const std::string kCurrent = ".";
     folders.push_back(&kCurrent);
     folders.push_back(&paths_.mainFolder);
+    for (const std::string& folder : moduleFolders) folders.push_back(&folder);
     for (const std::vector<std::string>* list :
-         {&std::as_const(paths_.unitPaths), &std::as_const(paths_.installed)}) {
+         {&std::as_const(paths_.unitPaths), &std::as_const(paths_.libraryPaths),
+          &std::as_const(paths_.installed)}) {
         for (const std::string& folder : *list) folders.push_back(&folder);
     }
     for (const std::string* folder : folders) {
         if (auto found = FindIn(*folder, name)) return found;
+    }
+    if (paths_.family != CompilerFamily::Delphi) return std::nullopt;
+    std::vector<std::string> scoped;
+    for (const std::string& scope : paths_.scopeNames) {
+        if (!scope.empty()) scoped.push_back(scope + "." + std::string(name));
+    }
+    for (const std::string& candidate : scoped) {
+        for (const std::string* folder : folders) {
+            if (auto found = FindIn(*folder, candidate)) return found;
+        }
+    }
+    if (IsDelphiLibraryUnit(name)) return FoundUnit{{}, true, true};
+    for (const std::string& candidate : scoped) {
+        if (IsDelphiLibraryUnit(candidate)) return FoundUnit{{}, true, true};
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,12 +21,18 @@ struct UnitSearchPaths {
     CompilerFamily family = CompilerFamily::FreePascal;
     std::string mainFolder;              // the main file's folder ("." when it has none)
     std::vector<std::string> unitPaths;  // the command line's and the project's, in order
+    // Sources of a library installation (--library-path), after the unit paths.
+    std::vector<std::string> libraryPaths;
     std::vector<std::string> installed;  // the configuration's, searched last
+    // Delphi: unit scope names ("Winapi" finds Windows as Winapi.Windows).
+    std::vector<std::string> scopeNames;
 };
 
 struct FoundUnit {
     std::string path;
     bool compiledOnly = false;  // a compiled unit without its source: nothing to read
+    // Delphi: one of its own library's units, known by name only (no path).
+    bool library = false;
 };
 
 // Looks units up folder by folder; remembers each folder's entries, so that
@@ -35,12 +42,16 @@ public:
     explicit UnitSearch(UnitSearchPaths paths);
 
     // The unit `name` (as spelled by the clause that named it): the current
-    // folder, the main file's folder, the unit paths, then the installed
-    // units. In each folder the source comes before a compiled unit, ".pp"
-    // before ".pas"; a file name is tried as spelled, lower case and upper
-    // case (extension included), and for a name longer than 8 bytes also cut
-    // to 8. Delphi: ".pas" only, any case.
-    std::optional<FoundUnit> Find(std::string_view name);
+    // folder, the main file's folder, the {$UNITPATH} folders of the module
+    // that named it (`moduleFolders`), the unit paths, the library paths,
+    // then the installed units. In each folder the source comes before a
+    // compiled unit, ".pp" before ".pas"; a file name is tried as spelled,
+    // lower case and upper case (extension included), and for a name longer
+    // than 8 bytes also cut to 8. Delphi: ".pas" only, any case; the name as
+    // written in every folder, then with each scope name in front; last a
+    // unit of Delphi's own library by any of these names.
+    std::optional<FoundUnit> Find(std::string_view name,
+                                  std::span<const std::string> moduleFolders = {});
 
     // The file named by "NAME in 'FILE'": relative to the current folder.
     std::optional<FoundUnit> FindInFile(std::string_view file);

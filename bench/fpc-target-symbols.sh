@@ -14,7 +14,18 @@
 # empty program in its default mode: every "Macro defined", "Macro
 # undefined" and "Macro X set to V" replayed in order. Symbols a mode adds
 # (FPC_OBJFPC, FPC_DELPHI...) are not in it; the table keeps those apart.
+#
+# Debian ships only the x86_64 compiler; fpc-win32 and fpc-darwin-aarch64 need
+# the cross compilers bench/fpc-cross-compilers.sh builds. When they are in
+# $PASDEPS_FPC_CROSS_DIR (default /tmp/pasdeps-fpc-cross) they go on PATH
+# before fpc's own, so the fpc driver finds them for -Pi386 and -Paarch64.
 set -euo pipefail
+
+cross="${PASDEPS_FPC_CROSS_DIR:-/tmp/pasdeps-fpc-cross}"
+for cpu in i386 aarch64; do
+  [ -d "$cross/$cpu" ] && PATH="$cross/$cpu:$PATH"
+done
+export PATH
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 table="$root/analysis/CompilerTargets.cpp"

@@ -112,12 +112,15 @@ std::string ApplyModeSwitches(std::string_view letters, CompilerSettings& settin
 
 const char* const kCompilerOptionsUsage =
     "  --target NAME   read the sources as this compiler reads them for this\n"
-    "                  platform: fpc-linux-x86_64, fpc-win64, delphi-win32 or\n"
-    "                  delphi-win64 (the compiler's -T and -P are taken too)\n"
+    "                  platform: fpc-linux-x86_64, fpc-win64, fpc-win32,\n"
+    "                  fpc-darwin-aarch64, delphi-win32 or delphi-win64 (the\n"
+    "                  compiler's -T and -P are taken too)\n"
     "  -dSYM[:=V], --define SYM[:=V]  define a conditional symbol\n"
     "  -uSYM, --undefine SYM  undefine one\n"
     "  -FiDIR, --include-path DIR  look for include files in DIR too\n"
     "  -FuDIR, --unit-path DIR  look for units in DIR too\n"
+    "  --library-path DIR  look for units in DIR after the unit paths (the\n"
+    "                  sources of a Delphi installation, say)\n"
     "  -MMODE, --mode MODE  start each module in this syntax mode (fpc, objfpc,\n"
     "                  delphi, delphiunicode, tp, macpas, iso, extendedpascal)\n"
     "  -S2, -Sd, -Sh...  the compiler's mode switches\n"
@@ -172,6 +175,11 @@ bool CompilerOptionReader::Take(std::span<char* const> arguments, std::size_t& i
         (value = ShortValue(arguments, i, "-Fu", missing))) {
         if (missing) return needs("a folder");
         settings_.unitPaths.emplace_back(*value);
+        return true;
+    }
+    if ((value = LongValue(arguments, i, "--library-path", missing))) {
+        if (missing) return needs("a folder");
+        settings_.libraryPaths.emplace_back(*value);
         return true;
     }
     if ((value = LongValue(arguments, i, "--mode", missing)) ||

@@ -104,6 +104,8 @@ LoadedProgram LoadProgram(const ProgramRequest& request, AnalysisProgress* progr
     if (search.mainFolder.empty()) search.mainFolder = ".";
     search.unitPaths = compiler.unitPaths;
     Append(search.unitPaths, projectUnitPaths);
+    search.libraryPaths = compiler.libraryPaths;
+    search.scopeNames = program.scopeNames;
     if (!delphi && !compiler.noConfig) {
         const std::string config = FindCompilerConfig();
         if (config.empty()) {

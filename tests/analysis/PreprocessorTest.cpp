@@ -160,6 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     UnknownCondition::False,
                     CompilerTarget::DelphiWin64},
+        ReadingCase{"Win32Symbols",
+                    "{$IFDEF CPUI386}a{$ENDIF}{$IFDEF WIN32}b{$ENDIF}{$IFDEF CPU64}c{$ENDIF}"
+                    "{$IF FPC_STACKALIGNMENT = 4}d{$ENDIF}{$IFDEF FPC_HAS_FEATURE_CLASSES}e{$ENDIF}"
+                    "{$IFDEF LINUX}f{$ENDIF}",
+                    "a b d e",
+                    {},
+                    "",
+                    0,
+                    UnknownCondition::False,
+                    CompilerTarget::FpcWin32},
+        ReadingCase{"DarwinAarch64Symbols",
+                    "{$IFDEF DARWIN}a{$ENDIF}{$IFDEF CPUAARCH64}b{$ENDIF}{$IFDEF UNIX}c{$ENDIF}"
+                    "{$IFDEF CPUX86_64}d{$ENDIF}{$IFDEF FPC_HAS_FEATURE_THREADING}e{$ENDIF}"
+                    "{$IF MAC_OS_X_VERSION_MIN_REQUIRED >= 110000}f{$ENDIF}",
+                    "a b c e f",
+                    {},
+                    "",
+                    0,
+                    UnknownCondition::False,
+                    CompilerTarget::FpcDarwinAarch64},
         ReadingCase{"DelphiKnowsNoModeDirective",
                     "{$MODE OBJFPC}{$IFDEF FPC_OBJFPC}a{$ENDIF}{$IFDEF WIN64}b{$ENDIF}",
                     "b",
@@ -286,6 +306,25 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"IncludeLongForm", {{"src/x.inc", "long"}}, "{$INCLUDE x.inc}", "long"},
         SearchCase{"FileNameMacroIsNoFile", {{"src/%DATE%", "no"}}, "{$I %DATE%}", ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// {$UNITPATH}: a list split at ';' and ':', relative folders taken from the
+// module's own folder, and only while the compiler still takes global
+// directives (up to the token after "interface").
+TEST(PreprocessorUnitPathTest, FoldersTheModuleNames) {
+    IncludeFixture f({{"src/m.pp",
+                       "unit m; {$UNITPATH lib; /abs/p:../x} interface {$UNITPATH next}\n"
+                       "uses a; implementation {$UNITPATH ignored} uses b; end."}});
+    ActiveText(f.preprocessor, "src/m.pp");
+    EXPECT_EQ(f.preprocessor.ModuleUnitPaths(),
+              (std::vector<std::string>{"src/lib", "/abs/p", "src/../x", "src/next"}));
+    // A module in the current folder keeps its folders as written; reading
+    // the next module starts without them.
+    IncludeFixture g({{"m.pp", "program m; {$UNITPATH lib} uses a;"}, {"n.pp", "program n;"}});
+    ActiveText(g.preprocessor, "m.pp");
+    EXPECT_EQ(g.preprocessor.ModuleUnitPaths(), std::vector<std::string>{"lib"});
+    ActiveText(g.preprocessor, "n.pp");
+    EXPECT_TRUE(g.preprocessor.ModuleUnitPaths().empty());
+}
 
 TEST(PreprocessorIncludeTest, MissingIncludeIsAProblemAndReadingGoesOn) {
     IncludeFixture f({{"m.pp", "unit m;\r\ninterface\r\n  uses a, {$I   nowhere.inc} b;"}});

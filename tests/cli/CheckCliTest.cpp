@@ -172,6 +172,76 @@ TEST(CheckCliTest, ConfigurationFileAddsItsUnitFolders) {
               "main.pas(2,13): Can't find unit Beta used by Main\n");
 }
 
+// Delphi's own library units count as found, by name or with a scope name in
+// front; --library-path is searched after the unit paths, scope names too;
+// a misspelt unit stays missing.
+TEST(CheckCliTest, DelphiLibraryUnitsAreFound) {
+    const TempFolder project;
+    project.Write("Main.dpr",
+                  "program Main;\nuses SysUtils, Vcl.Forms, Windows, Sysutilz, Extra, Tools;\n"
+                  "begin\nend.\n");
+    project.Write("lib/Extra.pas", "unit Extra;\ninterface\nuses Classes;\nimplementation\nend.\n");
+    project.Write("lib/My.Tools.pas", "unit My.Tools;\ninterface\nimplementation\nend.\n");
+    struct Row {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Row& row :
+         std::vector<Row>{{{"--scope-names", "System;Winapi;My", "--library-path", "lib"},
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"},
+                          {{"--library-path", "lib"},
+                           "Main.dpr(2,6): Unit 'SysUtils' not found\n"
+                           "Main.dpr(2,27): Unit 'Windows' not found\n"
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"
+                           "lib/Extra.pas(3,6): Unit 'Classes' not found\n"
+                           "Main.dpr(2,53): Unit 'Tools' not found\n"},
+                          {{"--scope-names", "System;Winapi;My"},
+                           "Main.dpr(2,36): Unit 'Sysutilz' not found\n"
+                           "Main.dpr(2,46): Unit 'Extra' not found\n"
+                           "Main.dpr(2,53): Unit 'Tools' not found\n"}}) {
+        std::vector<std::string> arguments{"check", "--target", "delphi-win32"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        arguments.push_back("Main.dpr");
+        const Outcome outcome = RunCliIn(project.Str(), arguments);
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.out, row.out) << outcome.err;
+    }
+    // Free Pascal knows no such list.
+    EXPECT_EQ(FirstLine(RunCliIn(project.Str(), {"check", "--no-config", "Main.dpr"}).out),
+              "Main.dpr(2,6): Can't find unit SysUtils used by Main");
+}
+
+// The installed units of each target: fpc.cfg's $fpctarget and its #IFDEF
+// sections follow --target. Only the row's own folders hold the units, so a
+// wrong expansion or a wrong section leaves one of them missing.
+TEST(CheckCliTest, ConfigurationFileFollowsTheTarget) {
+    struct Row {
+        const char* target;
+        const char* fpctarget;
+        const char* sectionFolder;
+    };
+    for (const Row& row :
+         {Row{"fpc-linux-x86_64", "x86_64-linux", "x64"}, Row{"fpc-win64", "x86_64-win64", "x64"},
+          Row{"fpc-win32", "i386-win32", "i386"},
+          Row{"fpc-darwin-aarch64", "aarch64-darwin", "a64"}}) {
+        SCOPED_TRACE(row.target);
+        const TempFolder project;
+        project.Write("main.pas", "program Main;\nuses Alpha, Beta;\nbegin\nend.\n");
+        const std::string installed = project.Str() + "/installed/";
+        project.Write("installed/" + std::string(row.fpctarget) + "/rtl/alpha.ppu", "not read");
+        project.Write("installed/" + std::string(row.sectionFolder) + "/beta.ppu", "not read");
+        project.Write("etc/fpc.cfg", "-Fu" + installed + "$fpctarget/rtl\n" +
+                                         "#IFDEF CPUI386\n-Fu" + installed + "i386\n#ENDIF\n" +
+                                         "#IFDEF CPUAARCH64\n-Fu" + installed + "a64\n#ENDIF\n" +
+                                         "#IFDEF CPUX86_64\n-Fu" + installed + "x64\n#ENDIF\n");
+        const std::string run =
+            "cd " + testing::ShellQuote(project.Str()) + " && PPC_CONFIG_PATH=etc";
+        const Outcome outcome = RunCli({"check", "--target", row.target, "main.pas"}, run);
+        EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
 // ---- Project mode: the graph subcommands on a main file --------------------
 
 TEST(ProjectModeTest, GraphSubcommandsAnswerForTheUnitsTheProgramLoads) {
@@ -241,8 +311,8 @@ TEST(CheckCliTest, UsageErrors) {
         {{"check", "."}, "pasdeps-cli: '.' is a folder, not a main file\n"},
         {{"check", "gone.pas"}, "pasdeps-cli: 'gone.pas' does not exist\n"},
         {{"check", "--target", "tp7", "main.pas"},
-         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, delphi-win32, "
-         "delphi-win64)\n"
+         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, fpc-win32, "
+         "fpc-darwin-aarch64, delphi-win32, delphi-win64)\n"
          "Try 'pasdeps-cli check --help'.\n"},
         {{"check", "--build-mode", "Fast", "main.pas"},
          "pasdeps-cli: 'main.pas' is no project file; --build-mode, --config and --platform "

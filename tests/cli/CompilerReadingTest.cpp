@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"ModeOption", {"-Mdelphi", "-Fiinc"}, "fa da pa z |"},
         SpellingCase{"ModeSwitchOption", {"-Sd", "-Fiinc"}, "fa da pa z |"},
         SpellingCase{"CompilersTargetOptions", {"-Twin64", "-Px86_64", "-Fiinc"}, "wa fa pa z |"},
+        SpellingCase{"Win32ByTheCompilersOptions", {"-Twin32", "-Pi386", "-Fiinc"}, "wa fa pa z |"},
+        SpellingCase{"DarwinByName", {"--target", "fpc-darwin-aarch64", "-Fiinc"}, "fa pa z |"},
         SpellingCase{"DelphiTarget", {"--target", "delphi-win32", "-Fiinc"}, "pa z |"},
         // Without any option every branch counts and include files are not read.
         SpellingCase{"EveryBranchWithoutOptions", {}, "ka wa fa da z |"}),
@@ -181,12 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{"UnknownTarget",
                         {"cycles", "--target", "tp7"},
                         "pasdeps-cli: unknown target 'tp7' (use fpc-linux-x86_64, fpc-win64, "
-                        "delphi-win32, delphi-win64)\nTry 'pasdeps-cli cycles --help'.\n"},
-        OptionErrorCase{
-            "NoTargetForTheCompilersOptions",
-            {"unused", "-Tamiga"},
-            "pasdeps-cli: no target for -Tamiga -Px86_64 (use fpc-linux-x86_64, "
-            "fpc-win64, delphi-win32, delphi-win64)\nTry 'pasdeps-cli unused --help'.\n"},
+                        "fpc-win32, fpc-darwin-aarch64, delphi-win32, delphi-win64)\nTry "
+                        "'pasdeps-cli cycles --help'.\n"},
+        OptionErrorCase{"NoTargetForTheCompilersOptions",
+                        {"unused", "-Tamiga"},
+                        "pasdeps-cli: no target for -Tamiga -Px86_64 (use fpc-linux-x86_64, "
+                        "fpc-win64, fpc-win32, fpc-darwin-aarch64, delphi-win32, "
+                        "delphi-win64)\nTry 'pasdeps-cli unused --help'.\n"},
         OptionErrorCase{"TargetsThatDisagree",
                         {"graph", "--target", "fpc-win64", "-Tlinux"},
                         "pasdeps-cli: --target fpc-win64 and the -T/-P given name different "

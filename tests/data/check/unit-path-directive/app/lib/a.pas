@@ -1,0 +1,6 @@
+unit A;
+{$UNITPATH ../shared}
+interface
+uses C, B;
+implementation
+end.

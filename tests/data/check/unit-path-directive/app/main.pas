@@ -1,0 +1,5 @@
+program Main;
+{$UNITPATH lib}
+uses A;
+begin
+end.

@@ -1,0 +1,4 @@
+unit C;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+program Main;
+uses A;
+begin
+end.

@@ -1,0 +1,5 @@
+unit D;
+interface
+uses FromUnitPath;
+implementation
+end.

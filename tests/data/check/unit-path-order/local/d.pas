@@ -1,0 +1,5 @@
+unit D;
+interface
+uses FromLocal;
+implementation
+end.

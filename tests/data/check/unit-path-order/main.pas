@@ -1,0 +1,5 @@
+program Main;
+{$UNITPATH local}
+uses D;
+begin
+end.
