@@ -293,10 +293,8 @@ TEST_F(ProjectWindowTest, AProjectThatCannotBeReadGivesAnErrorBoxAndChangesNothi
          {Row{"broken.lpi", false,
               "cannot read project file '" + broken + "': Start-end tags mismatch."},
           Row{"nomain.lpi", true,
-              "the main file '" + folder.Str() + "/gone.lpr' of '" + nomain +
-                  "' does not exist."},
-          Row{"folder.pas", true,
-              "Cannot open file \"" + unreadable + "\". Is a directory."}}) {
+              "the main file '" + folder.Str() + "/gone.lpr' of '" + nomain + "' does not exist."},
+          Row{"folder.pas", true, "Cannot open file \"" + unreadable + "\". Is a directory."}}) {
         boxes_.clear();
         const std::size_t asked = chooserFiles_.size();
         OpenProject(folder.Str() + "/" + row.file);

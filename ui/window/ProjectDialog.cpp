@@ -81,11 +81,10 @@ ProjectDialog::ProjectDialog(QWidget* parent, const QString& file, const Project
     setWindowTitle(Tr(kOpenProjectCaption) + QStringLiteral(": ") + file);
     const std::string path = StoredText(file);
     const bool project = IsProjectFile(path);
-    const bool delphi = project && QString::fromStdString(path).endsWith(
-                                       QStringLiteral(".dproj"), Qt::CaseInsensitive);
+    const bool delphi = project && QString::fromStdString(path).endsWith(QStringLiteral(".dproj"),
+                                                                         Qt::CaseInsensitive);
     std::vector<std::string> targets;
-    for (const CompilerTarget target : AllTargets())
-        targets.emplace_back(TargetName(target));
+    for (const CompilerTarget target : AllTargets()) targets.emplace_back(TargetName(target));
     auto* form = new QFormLayout(this);  // owned by the dialog
     const auto add = [&](const char* label, QWidget* field) {
         form->addRow(Tr(label), field);
@@ -102,8 +101,8 @@ ProjectDialog::ProjectDialog(QWidget* parent, const QString& file, const Project
     if (delphi) {
         config_ = MakeChoice(this, "ProjectConfig", kAsInProjectText, offer.configs, start.config);
         add(kConfigLabel, config_);
-        platform_ = MakeChoice(this, "ProjectPlatform", kAsInProjectText, offer.platforms,
-                               start.platform);
+        platform_ =
+            MakeChoice(this, "ProjectPlatform", kAsInProjectText, offer.platforms, start.platform);
         add(kPlatformLabel, platform_);
     }
     defines_ = MakeEdit(this, "ProjectDefines", start.defines);
@@ -120,7 +119,7 @@ ProjectDialog::ProjectDialog(QWidget* parent, const QString& file, const Project
 }
 
 ProjectDialogChoices ProjectDialog::Choices() const {
-    return {ChoiceOf(target_),  ChoiceOf(buildMode_),  ChoiceOf(config_),
+    return {ChoiceOf(target_),   ChoiceOf(buildMode_),       ChoiceOf(config_),
             ChoiceOf(platform_), defines_->text().trimmed(), unitPaths_->text().trimmed()};
 }
 
@@ -159,8 +158,9 @@ std::string RememberedProjectFile(TSimpleSettingsManager& settings) {
 
 ProjectDialogChoices RememberedProjectChoices(TSimpleSettingsManager& settings) {
     const auto text = [&](const char* ident) { return DisplayText(Remembered(settings, ident)); };
-    return {text(kProjectTargetIdent),  text(kProjectBuildModeIdent), text(kProjectConfigIdent),
-            text(kProjectPlatformIdent), text(kProjectDefinesIdent),  text(kProjectUnitPathsIdent)};
+    return {text(kProjectTargetIdent),  text(kProjectBuildModeIdent),
+            text(kProjectConfigIdent),  text(kProjectPlatformIdent),
+            text(kProjectDefinesIdent), text(kProjectUnitPathsIdent)};
 }
 
 void RememberProject(TSimpleSettingsManager& settings, const std::string& file,
