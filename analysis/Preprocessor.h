@@ -2,15 +2,15 @@
 
 // The compiler's reading of one module, between the file and the lexer: the
 // conditional directives are evaluated, include files spliced in where they
-// are named, and what the compiler would not read is blanked out. The text
-// yielded keeps one byte for each byte of the files it comes from (comments,
-// directives and skipped text become blanks, their line breaks stay), so an
-// offset in it maps back to a file, a line and a column.
+// are named, and what the compiler would not read is left out. The text
+// yielded is the text read, each run of comments, directives and skipped text
+// one blank; every offset in it maps back to a file, a line and a column.
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/CompilerSettings.h"
@@ -39,10 +39,12 @@ struct IncludeProblem {
 
 class Preprocessor : public ByteSource {
 public:
-    // `startSymbols` (see StartingSymbols) and `files` must outlive the
-    // preprocessor; one preprocessor reads many modules, one after another.
+    // `startSymbols` (see StartingSymbols), `files` and `includes` must
+    // outlive the preprocessor; one preprocessor reads many modules, one after
+    // another. `includes`, when given, may be shared with other preprocessors
+    // reading the same files.
     Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
-                 SourceFileReader& files);
+                 SourceFileReader& files, IncludeFileCache* includes = nullptr);
     ~Preprocessor() override;
     Preprocessor(const Preprocessor&) = delete;
     Preprocessor& operator=(const Preprocessor&) = delete;
@@ -75,9 +77,22 @@ public:
     std::size_t UnknownConditions() const { return unknownConditions_; }
 
 private:
+    // A file's bytes as far as read, grown without the zero filling of a
+    // string's resize. Kept from module to module: each module opens dozens
+    // of include files, and filling fresh memory for each cost more than
+    // reading them.
+    struct FileText {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        void Reserve(std::size_t more);  // room for `more` bytes after `size`
+    };
     struct LoadedFile {
         std::string path;
-        std::string bytes;                            // read so far
+        FileText bytes;                            // read so far, unless `whole`
+        std::shared_ptr<const std::string> whole;  // an include file the cache holds
+        const char* Data() const { return whole ? whole->data() : bytes.data.get(); }
+        std::size_t Size() const { return whole ? whole->size() : bytes.size; }
         std::unique_ptr<ByteSource> rest;             // what is not read yet; none once all is
         mutable std::vector<std::size_t> lineStarts;  // of bytes[0, linesCounted)
         mutable std::size_t linesCounted = 0;
@@ -86,6 +101,8 @@ private:
         std::size_t file = 0;
         std::size_t pos = 0;
     };
+    // From `outOffset` on, the text yielded is the bytes of `file` from
+    // `inOffset` on.
     struct Segment {
         std::size_t outOffset = 0;
         std::size_t file = 0;
@@ -102,7 +119,8 @@ private:
     // token after a unit's "interface" or after a program's header.
     enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
-    void Start(const std::string& path, std::string bytes, std::unique_ptr<ByteSource> rest);
+    void Start(const std::string& path, std::string_view bytes, std::unique_ptr<ByteSource> rest);
+    FileText SpareText();
     void Produce(std::size_t wanted);
 
     // The byte at the reading position of the innermost file, -1 at its end.
@@ -121,12 +139,23 @@ private:
     // At the end of what is read of the innermost file: reads on, or goes
     // back to the file that included it. False at the end of the module.
     bool MoreText();
-    void Keep() { out_ += data_[pos_++]; }
-    void Drop() {
-        const char c = data_[pos_++];
-        out_ += c == '\n' || c == '\r' ? c : ' ';
+    void Keep() { KeepRun(1); }
+    void KeepRun(std::size_t count) {
+        if (dropping_) Resume();
+        out_.append(data_ + pos_, count);
+        pos_ += count;
     }
-    void DropRun(std::size_t count);
+    void Drop() { DropRun(1); }
+    // A run of text left out is one blank, so that the tokens around it stay
+    // apart, and the lexer does not read it over.
+    void DropRun(std::size_t count) {
+        pos_ += count;
+        if (dropping_ || count == 0) return;
+        out_ += ' ';
+        dropping_ = true;
+    }
+    // After text left out: where the text yielded goes on in the file.
+    void Resume();
     // At the end of an include file: back to the file that included it.
     // False at the end of the module.
     bool LeaveFile();
@@ -170,8 +199,10 @@ private:
     const CompilerSettings& settings_;
     const SymbolTable& startSymbols_;
     SourceFileReader& reader_;
+    IncludeFileCache* includes_;  // not owned; may be null
 
     std::vector<LoadedFile> files_;
+    std::vector<FileText> spare_;  // of the modules read before
     std::vector<Frame> frames_;
     std::vector<Segment> segments_;
     std::vector<Condition> conditions_;
@@ -196,7 +227,8 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
 
-    std::string out_;  // yielded text not yet handed out, from outPos_
+    std::string out_;        // yielded text not yet handed out, from outPos_
+    bool dropping_ = false;  // out_ ends in the blank of a run left out
     std::size_t outPos_ = 0;
     std::size_t handedOut_ = 0;  // bytes before out_[0]
     bool ended_ = true;
