@@ -133,6 +133,7 @@ void Preprocessor::Start(const std::string& path, std::string bytes,
     outPos_ = 0;
     handedOut_ = 0;
     ended_ = false;
+    stopped_ = false;
     files_.push_back({path, std::move(bytes), std::move(rest), {}, 0});
     EnterFile(0);
 }
@@ -216,6 +217,10 @@ const std::string& Preprocessor::Path() const {
 
 void Preprocessor::Produce(std::size_t wanted) {
     while (out_.size() - outPos_ < wanted) {
+        if (stopped_) {
+            ended_ = true;
+            return;
+        }
         if (C() < 0) {
             if (!LeaveFile()) {
                 ended_ = true;
@@ -870,8 +875,15 @@ void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     }
     const std::string folder = ExtractFileDir(including);
     IncludePlaces places{folder, moduleIncludePaths_, settings_.includePaths};
-    std::optional<FoundInclude> found;
-    if (frames_.size() < kMaxIncludeDepth) found = FindIncludeFile(reader_, written, places);
+    if (frames_.size() >= kMaxIncludeDepth) {
+        // The compiler's error here is fatal. Reading on would also take
+        // time that doubles with each level where a file names itself twice.
+        includeProblems_.push_back(
+            {PositionInFile(file, dollar), written, handedOut_ + out_.size(), true});
+        stopped_ = true;
+        return;
+    }
+    std::optional<FoundInclude> found = FindIncludeFile(reader_, written, places);
     if (!found) {
         includeProblems_.push_back(
             {PositionInFile(file, dollar), written, handedOut_ + out_.size()});

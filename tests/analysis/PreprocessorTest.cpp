@@ -346,6 +346,18 @@ TEST(PreprocessorIncludeTest, FileThatIncludesItselfEnds) {
     EXPECT_EQ(f.preprocessor.IncludeProblems().size(), 1u);
 }
 
+// Twice in each copy would make 2^32 copies: the reading ends at the first
+// include too deep, as the compiler stops there.
+TEST(PreprocessorIncludeTest, FileThatIncludesItselfTwiceEndsAtTheFirstTooDeep) {
+    IncludeFixture f({{"m.pp", "a {$I x.inc} z"}, {"x.inc", "b {$I x.inc} {$I x.inc} c"}});
+    std::string expected = "a";
+    for (int i = 1; i < 32; ++i) expected += " b";
+    EXPECT_EQ(ActiveText(f.preprocessor, "m.pp"), expected);
+    ASSERT_EQ(f.preprocessor.IncludeProblems().size(), 1u);
+    EXPECT_TRUE(f.preprocessor.IncludeProblems()[0].tooDeep);
+    EXPECT_EQ(f.preprocessor.IncludeProblems()[0].where.column, 4u);
+}
+
 // Tokens the lexer reads from the preprocessor map back to the file, line
 // and column they were written at, through include files and line breaks of
 // every kind.
