@@ -580,6 +580,7 @@ char Preprocessor::ReadState() {
 // argument.
 std::string Preprocessor::ReadCommentRest() {
     std::string text;
+    commentClosed_ = false;
     for (;;) {
         const int c = C();
         if (c < 0) {
@@ -594,7 +595,10 @@ std::string Preprocessor::ReadCommentRest() {
         if (commentStyle_ == CommentStyle::Brace && c == '}') {
             Drop();
             DecCommentLevel();
-            if (commentLevel_ <= 0) break;
+            if (commentLevel_ <= 0) {
+                commentClosed_ = true;
+                break;
+            }
             continue;
         }
         if (c == '}') {
@@ -606,6 +610,7 @@ std::string Preprocessor::ReadCommentRest() {
             if (C() == ')') {
                 Drop();
                 DecCommentLevel();
+                commentClosed_ = true;
                 break;
             }
             text += '*';
@@ -862,6 +867,10 @@ void Preprocessor::DefineDirective() {
 void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     SkipSpace();
     const std::string argument = ReadCommentRest();
+    // A directive still open at the end of the text is the compiler's
+    // "Unexpected end of file": it never acts on it. Followed, an {$I *}
+    // there would read its own file again and again.
+    if (!commentClosed_) return;
     std::string written = FirstArgument(argument);
     // {$I %DATE%} and the like insert a text, not a file.
     if (written.empty() || written[0] == '%') return;

@@ -203,7 +203,9 @@ private:
     std::size_t outPos_ = 0;
     std::size_t handedOut_ = 0;  // bytes before out_[0]
     bool ended_ = true;
-    bool stopped_ = false;  // the compiler would give up here: nothing more is read
+    bool stopped_ = false;
+    bool commentClosed_ = false;  // whether ReadCommentRest met the comment's end  // the compiler
+                                  // would give up here: nothing more is read
 };
 
 }  // namespace pasdeps

@@ -358,6 +358,22 @@ TEST(PreprocessorIncludeTest, FileThatIncludesItselfTwiceEndsAtTheFirstTooDeep) 
     EXPECT_EQ(f.preprocessor.IncludeProblems()[0].where.column, 4u);
 }
 
+// An {$I} still open at the end of the text is never followed (the compiler
+// stops at the end of the file first); "*" names the including file, so
+// following it would read the module again and again.
+TEST(PreprocessorIncludeTest, IncludeLeftOpenAtTheEndIsNotFollowed) {
+    for (const auto& [module, include] : {std::pair<std::string, std::string>{"a {$I *", ""},
+                                          {"a {$I x.inc} b", "c (*$I x.inc"},
+                                          {"a (*$I m.pp", ""}}) {
+        SCOPED_TRACE(module + " / " + include);
+        IncludeFixture f({{"m.pp", module}, {"x.inc", include}});
+        const std::string text = ActiveText(f.preprocessor, "m.pp");
+        EXPECT_EQ(text, include.empty() ? "a" : "a c");
+        EXPECT_LE(f.preprocessor.FileCount(), 2u);
+        EXPECT_TRUE(f.preprocessor.IncludeProblems().empty());
+    }
+}
+
 // Tokens the lexer reads from the preprocessor map back to the file, line
 // and column they were written at, through include files and line breaks of
 // every kind.
