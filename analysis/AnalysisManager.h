@@ -38,6 +38,7 @@ private:
 // Turns a folder into an analysis result: one module per ".pas" file below it.
 class TAnalysisManager {
 public:
+    static constexpr const char* kLiveName = "TAnalysisManager";  // in the leak report
     TAnalysisManager();
     ~TAnalysisManager();
 
@@ -69,7 +70,7 @@ public:
     TStringList UnlistedFolders;
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::AnalysisManager> tracked_;
+    [[no_unique_address]] live::Tracked<TAnalysisManager> tracked_;
 };
 
 // Reads the module of the file at `path` from `reader`, already opened on the

@@ -25,6 +25,7 @@ struct ModuleListHeader {
 // those bare lists nothing, and a unit takes 32 bytes instead of 48.
 class TModuleList : public TObjectList<TModule, ModuleListHeader> {
 public:
+    static constexpr const char* kLiveName = "TModuleList";  // in the leak report
     TModuleList();
     ~TModuleList();
     TModuleList(TModuleList&&) noexcept;
@@ -41,17 +42,18 @@ public:
     void SetCaption(std::string_view text) { SetCaption(SharedText(text)); }
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::ModuleList> tracked_;
+    [[no_unique_address]] live::Tracked<TModuleList> tracked_;
 };
 
 // An owning list of groups.
 class TModulesListList : public TObjectList<TModuleList> {
 public:
+    static constexpr const char* kLiveName = "TModulesListList";  // in the leak report
     // The first group, in index order, whose Caption equals `text` byte for byte.
     TModuleList* FindByCaption(std::string_view text) const;
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::ModulesListList> tracked_;
+    [[no_unique_address]] live::Tracked<TModulesListList> tracked_;
 };
 
 // One Pascal unit. The same class carries a bare name: every entry of a uses
@@ -59,6 +61,7 @@ private:
 // refers to the analysed unit of that name.
 class TModule {
 public:
+    static constexpr const char* kLiveName = "TModule";  // in the leak report
     explicit TModule(std::string_view name) : TModule(SharedText(name)) {}
     explicit TModule(SharedText name);
     ~TModule();
@@ -75,7 +78,7 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept;
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::Module> tracked_;
+    [[no_unique_address]] live::Tracked<TModule> tracked_;
 };
 
 }  // namespace pasdeps

@@ -118,7 +118,7 @@ private:
 
 CompilerModuleReader::CompilerModuleReader(const CompilerSettings& settings)
     : startSymbols_(StartingSymbols(settings)),
-      preprocessor_(std::make_unique<Preprocessor>(settings, startSymbols_, files_)),
+      preprocessor_(std::make_unique<Preprocessor>(settings, startSymbols_, files_, &includes_)),
       lexer_(std::make_unique<PascalLexer>()) {}
 
 CompilerModuleReader::~CompilerModuleReader() = default;

@@ -74,6 +74,7 @@ public:
 private:
     SymbolTable startSymbols_;
     DiskSourceFiles files_;
+    IncludeFileCache includes_;  // the modules of a program share their headers
     std::unique_ptr<Preprocessor> preprocessor_;
     std::unique_ptr<PascalLexer> lexer_;
     std::size_t unknownConditions_ = 0;

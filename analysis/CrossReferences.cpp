@@ -170,7 +170,7 @@ void BuildUsedByGroup(TModule* module, std::size_t i, const UsersIndex& index,
 
 }  // namespace
 
-void BuildUsedByGroups(TModuleList* modules) {
+void BuildUsedByGroups(TModuleList* modules, const AnalysisProgress* progress) {
     if (modules == nullptr) return;
     const UsersIndex index(*modules);
     const std::vector<SharedText> names = NamesOf(*modules);
@@ -178,13 +178,14 @@ void BuildUsedByGroups(TModuleList* modules) {
     // several threads; the groups come out the same.
     ParallelFor(static_cast<std::size_t>(modules->Count()), 0, kUnitsPerThread,
                 [&](std::size_t unit) {
+                    ThrowIfCancelled(progress);
                     BuildUsedByGroup(modules->Items(static_cast<int>(unit)), unit, index, names);
                 });
 }
 
 void BuildGroupsInBatches(TModuleList* modules, int threads,
                           const std::function<void(std::size_t, std::size_t)>& derived,
-                          const ThreadStarter& start) {
+                          const ThreadStarter& start, const AnalysisProgress* progress) {
     if (modules == nullptr) return;
     const UsersIndex index(*modules);
     const std::vector<SharedText> names = NamesOf(*modules);
@@ -199,6 +200,7 @@ void BuildGroupsInBatches(TModuleList* modules, int threads,
         [&](std::size_t batch) {
             const auto [first, last] = unitsOf(batch);
             for (std::size_t i = first; i < last; ++i) {
+                ThrowIfCancelled(progress);
                 TModule* module = modules->Items(static_cast<int>(i));
                 BuildUsedByGroup(module, i, index, names);
                 BuildBidirectionGroup(module);
@@ -226,11 +228,13 @@ void CollectUsers(const TModule* module, const TModuleList* modules, TModuleList
     }
 }
 
-void BuildBidirectionGroups(TModuleList* modules) {
+void BuildBidirectionGroups(TModuleList* modules, const AnalysisProgress* progress) {
     if (modules == nullptr) return;
     // Each unit's group depends only on the unit itself.
-    ParallelFor(static_cast<std::size_t>(modules->Count()), 0, kUnitsPerThread,
-                [&](std::size_t i) { BuildBidirectionGroup(modules->Items(static_cast<int>(i))); });
+    ParallelFor(static_cast<std::size_t>(modules->Count()), 0, kUnitsPerThread, [&](std::size_t i) {
+        ThrowIfCancelled(progress);
+        BuildBidirectionGroup(modules->Items(static_cast<int>(i)));
+    });
 }
 
 void BuildBidirectionGroup(TModule* module) {

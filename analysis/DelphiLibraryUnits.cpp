@@ -34,7 +34,8 @@ std::unordered_set<std::string> ReadNames(std::string_view text) {
 }  // namespace
 
 bool IsDelphiLibraryUnit(std::string_view name) {
-    static const std::unordered_set<std::string> names = ReadNames(detail::DelphiLibraryUnitsText());
+    static const std::unordered_set<std::string> names =
+        ReadNames(detail::DelphiLibraryUnitsText());
     return names.contains(LowerAsciiCopy(name));
 }
 

@@ -22,7 +22,8 @@ UnitGraphAnalysis BuildGraph(FolderReading& reading, const UnitGraphOptions& opt
     std::vector<ModuleSource> sources;
     sources.reserve(reading.files.size());
     for (SourceReading& file : reading.files) sources.push_back(std::move(file.graphModule));
-    UnitGraphAnalysis analysis = BuildUnitGraph(sources, reading.paths, options.scopeNames);
+    UnitGraphAnalysis analysis =
+        BuildUnitGraph(sources, reading.paths, options.scopeNames, options.progress);
     for (const std::string& message : reading.unlistedFolders) {
         analysis.unlistedFolders.push_back(message);
     }

@@ -4,13 +4,6 @@
 #include "analysis/FolderAnalysis.h"
 
 namespace pasdeps {
-namespace {
-
-void StopIfAsked(const AnalysisProgress& progress) {
-    if (progress.cancelRequested) throw AnalysisCancelled();
-}
-
-}  // namespace
 
 FolderOverview AnalyseFolderOverview(const std::string& folder, AnalysisProgress& progress) {
     FolderOverview result;
@@ -19,20 +12,16 @@ FolderOverview AnalyseFolderOverview(const std::string& folder, AnalysisProgress
     options.progress = &progress;
     FolderAnalysis read = AnalyzeFolder(folder, options);
     if (!read.modules) return result;
-    StopIfAsked(progress);
     result.modules = std::move(read.modules);
     // "Bidirection" is computed from "Used by", so the order matters.
-    BuildUsedByGroups(result.modules.get());
-    StopIfAsked(progress);
-    BuildBidirectionGroups(result.modules.get());
-    StopIfAsked(progress);
+    BuildUsedByGroups(result.modules.get(), &progress);
+    BuildBidirectionGroups(result.modules.get(), &progress);
     result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
     result.unlistedFolders = read.graph.unlistedFolders.size();
     result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
-    result.findings = FindGraphFindings(result.graph);
-    StopIfAsked(progress);
-    result.tree = BuildResultTree(*result.modules);
-    StopIfAsked(progress);
+    result.findings = FindGraphFindings(result.graph, &progress);
+    result.tree = BuildResultTree(*result.modules, &progress);
+    ThrowIfCancelled(&progress);
     return result;
 }
 

@@ -97,6 +97,7 @@ struct ReadingSetup {
     const FolderReadingOptions& options;
     const CompilerSettings* compiler;  // when the compiler's reading is asked for
     const SymbolTable& startSymbols;
+    IncludeFileCache& includes;
 };
 
 SourceReading ReadSource(const std::string& path, const ReadingSetup& setup,
@@ -108,8 +109,8 @@ SourceReading ReadSource(const std::string& path, const ReadingSetup& setup,
     const bool preprocessed = options.graph && setup.compiler != nullptr;
     if (preprocessed) {
         if (!readers.preprocessor) {
-            readers.preprocessor =
-                std::make_unique<Preprocessor>(*setup.compiler, setup.startSymbols, readers.files);
+            readers.preprocessor = std::make_unique<Preprocessor>(
+                *setup.compiler, setup.startSymbols, readers.files, &setup.includes);
         }
         read.graphModule = ReadPreprocessedModule(path, *readers.preprocessor, readers.lexer);
         if (!tree) {
@@ -182,7 +183,8 @@ FolderReading ReadFolder(const std::string& folder, const FolderReadingOptions& 
     // Built once; each module's own {$DEFINE}s go into a table over it.
     const SymbolTable startSymbols =
         compiler != nullptr ? StartingSymbols(*compiler) : SymbolTable();
-    const ReadingSetup setup{options, compiler, startSymbols};
+    IncludeFileCache includes;
+    const ReadingSetup setup{options, compiler, startSymbols, includes};
     FolderReading reading;
     PathFeed feed;
     const auto scan = [&](PathFeed& found) {

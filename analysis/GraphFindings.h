@@ -26,12 +26,14 @@ struct GraphFindings {
 };
 
 // The findings of `analysis`, or none without one. Safe on any thread while
-// nothing changes the graph.
+// nothing changes the graph. Raises AnalysisCancelled, checked between the
+// findings and per unit of the files' index, when `progress` asks for it.
 std::shared_ptr<const GraphFindings> FindGraphFindings(
-    std::shared_ptr<const UnitGraphAnalysis> analysis);
+    std::shared_ptr<const UnitGraphAnalysis> analysis, const AnalysisProgress* progress = nullptr);
 // The same with the unused units given: a program's, say, whose unused units
 // are those it never loads rather than those nobody names.
 std::shared_ptr<const GraphFindings> FindGraphFindings(
-    std::shared_ptr<const UnitGraphAnalysis> analysis, std::vector<NodeId> unused);
+    std::shared_ptr<const UnitGraphAnalysis> analysis, std::vector<NodeId> unused,
+    const AnalysisProgress* progress = nullptr);
 
 }  // namespace pasdeps

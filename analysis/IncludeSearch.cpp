@@ -1,5 +1,8 @@
 #include "analysis/IncludeSearch.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "analysis/AsciiCase.h"
 #include "platform/ByteSource.h"
 #include "platform/Errors.h"
@@ -8,10 +11,6 @@
 namespace pasdeps {
 
 namespace {
-
-// How much of an include file is read when it is found: enough to tell a
-// folder from a file, and most include files whole.
-constexpr std::size_t kFirstRead = 16 * 1024;
 
 // Bytes read whole, handed out as a file would give them.
 class OwnedBytes : public ByteSource {
@@ -44,28 +43,60 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return path;
 }
 
+// Where the search looks and what it keeps; the same for all the places of
+// one search.
+struct SearchTools {
+    SourceFileReader& files;
+    std::span<char> first;
+    IncludeFileCache* cache;  // may be null
+};
+
 // One place: the name as written, lower case, upper case.
-std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view folder,
+std::optional<FoundInclude> TryFolder(const SearchTools& tools, std::string_view folder,
                                       std::string_view name) {
+    SourceFileReader& files = tools.files;
+    const std::span<char> first = tools.first;
     const std::string spellings[] = {std::string(name), LowerAsciiCopy(name), UpperAsciiCopy(name)};
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0 && spellings[i] == spellings[0]) continue;
         if (i == 2 && spellings[2] == spellings[1]) continue;
         const std::string path = JoinPath(folder, spellings[i]);
+        IncludeFileCache* const cache = tools.cache;
+        if (cache != nullptr) {
+            if (auto known = cache->Find(path)) {
+                if (!*known) continue;
+                return FoundInclude{path, std::move(*known), 0, nullptr};
+            }
+        }
         try {
             std::unique_ptr<ByteSource> source = files.TryOpen(path);
-            if (!source) continue;
-            FoundInclude found{path, std::string(kFirstRead, '\0'), std::move(source)};
+            if (!source) {
+                if (cache != nullptr) cache->KeepAbsent(path);
+                continue;
+            }
             std::size_t got = 0;
+            bool ended = false;
             try {
-                got = found.rest->Read(found.bytes.data(), kFirstRead);
+                got = source->Read(first.data(), first.size());
+                ended = got == 0;
+                // Whether a file fits the cache shows only at its end.
+                while (cache != nullptr && !ended && got < first.size()) {
+                    const std::size_t more = source->Read(first.data() + got, first.size() - got);
+                    ended = more == 0;
+                    got += more;
+                }
             } catch (const EFOpenError&) {
-                if (DirectoryExists(path)) continue;  // a folder is no include file
+                if (DirectoryExists(path)) {  // a folder is no include file
+                    if (cache != nullptr) cache->KeepAbsent(path);
+                    continue;
+                }
                 throw;
             }
-            found.bytes.resize(got);
-            if (got == 0) found.rest.reset();
-            return found;
+            if (ended) {
+                if (cache != nullptr) cache->KeepFile(path, std::string_view(first.data(), got));
+                source.reset();
+            }
+            return FoundInclude{path, nullptr, got, std::move(source)};
         } catch (const EFOpenError&) {
             return std::nullopt;  // there, but unreadable: the compiler cannot open it either
         }
@@ -73,21 +104,21 @@ std::optional<FoundInclude> TryFolder(SourceFileReader& files, std::string_view 
     return std::nullopt;
 }
 
-std::optional<FoundInclude> SearchPlaces(SourceFileReader& files, std::string_view name,
+std::optional<FoundInclude> SearchPlaces(const SearchTools& tools, std::string_view name,
                                          const IncludePlaces& places) {
     if (!name.empty() && name.front() == '/') {
         const std::size_t slash = name.rfind('/');
-        return TryFolder(files, name.substr(0, slash + 1), name.substr(slash + 1));
+        return TryFolder(tools, name.substr(0, slash + 1), name.substr(slash + 1));
     }
-    if (auto found = TryFolder(files, places.includingFolder, name)) return found;
+    if (auto found = TryFolder(tools, places.includingFolder, name)) return found;
     if (!places.includingFolder.empty()) {
-        if (auto found = TryFolder(files, "", name)) return found;
+        if (auto found = TryFolder(tools, "", name)) return found;
     }
     for (const std::string& folder : places.moduleFolders) {
-        if (auto found = TryFolder(files, folder, name)) return found;
+        if (auto found = TryFolder(tools, folder, name)) return found;
     }
     for (const std::string& folder : places.folders) {
-        if (auto found = TryFolder(files, folder, name)) return found;
+        if (auto found = TryFolder(tools, folder, name)) return found;
     }
     return std::nullopt;
 }
@@ -136,10 +167,45 @@ std::optional<std::string> DiskSourceFiles::TryRead(const std::string& path) {
     return bytes;
 }
 
+struct IncludeFileCache::State {
+    mutable std::mutex mutex;
+    // A null pointer where there is no file.
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> known;
+    std::size_t keptBytes = 0;
+};
+
+IncludeFileCache::IncludeFileCache() : state_(std::make_unique<State>()) {}
+
+IncludeFileCache::~IncludeFileCache() = default;
+
+std::optional<std::shared_ptr<const std::string>> IncludeFileCache::Find(
+    const std::string& path) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto found = state_->known.find(path);
+    if (found == state_->known.end()) return std::nullopt;
+    return found->second;
+}
+
+void IncludeFileCache::KeepAbsent(const std::string& path) {
+    const std::lock_guard lock(state_->mutex);
+    state_->known.emplace(path, nullptr);
+}
+
+void IncludeFileCache::KeepFile(const std::string& path, std::string_view bytes) {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->keptBytes + bytes.size() > kTotalKept) return;
+    // Another thread may have read the same file meanwhile: the first stays.
+    if (state_->known.emplace(path, std::make_shared<const std::string>(bytes)).second) {
+        state_->keptBytes += bytes.size();
+    }
+}
+
 std::optional<FoundInclude> FindIncludeFile(SourceFileReader& files, std::string_view written,
-                                            const IncludePlaces& places) {
+                                            const IncludePlaces& places, std::span<char> first,
+                                            IncludeFileCache* cache) {
     if (written.empty()) return std::nullopt;
-    if (auto found = SearchPlaces(files, written, places)) return found;
+    const SearchTools tools{files, first, cache};
+    if (auto found = SearchPlaces(tools, written, places)) return found;
     const std::size_t slash = written.rfind('/');
     const std::string_view baseName =
         slash == std::string_view::npos ? written : written.substr(slash + 1);
@@ -147,11 +213,11 @@ std::optional<FoundInclude> FindIncludeFile(SourceFileReader& files, std::string
     if (dot == std::string_view::npos) {
         for (std::string_view extension : {".inc", ".pp", ".pas"}) {
             if (auto found =
-                    SearchPlaces(files, std::string(written) + std::string(extension), places))
+                    SearchPlaces(tools, std::string(written) + std::string(extension), places))
                 return found;
         }
     } else if (dot + 1 == baseName.size() && baseName.size() >= 2) {
-        return SearchPlaces(files, written.substr(0, written.size() - 1), places);
+        return SearchPlaces(tools, written.substr(0, written.size() - 1), places);
     }
     return std::nullopt;
 }

@@ -38,8 +38,39 @@ public:
 
 struct FoundInclude {
     std::string path;
-    std::string bytes;                 // the file's first bytes
-    std::unique_ptr<ByteSource> rest;  // the bytes after them
+    // The whole file, when the cache holds it; else its first bytes, read
+    // into the caller's span, and the rest.
+    std::shared_ptr<const std::string> whole;
+    std::size_t firstSize = 0;
+    std::unique_ptr<ByteSource> rest;  // none at the end
+};
+
+// What the include search found at the paths it tried, for the whole of a run
+// and shared by its reading threads (safe from any thread): the same headers
+// are included by hundreds of modules, and asking the system again for them
+// and for the names tried before them cost more than reading the modules.
+// Kept: each path where there is no file (or a folder), and the bytes of
+// each file that ends within the search's first read, up to kTotalKept
+// bytes in all. A file that cannot be read is not kept, so that each module
+// meets the error; a file changed during the run is read as first found.
+class IncludeFileCache {
+public:
+    static constexpr std::size_t kTotalKept = 64 * 1024 * 1024;
+
+    IncludeFileCache();
+    ~IncludeFileCache();
+    IncludeFileCache(const IncludeFileCache&) = delete;
+    IncludeFileCache& operator=(const IncludeFileCache&) = delete;
+
+    // What is known of `path`: none when it was never tried (or not kept);
+    // a null pointer when there is no file there; else the file's bytes.
+    std::optional<std::shared_ptr<const std::string>> Find(const std::string& path) const;
+    void KeepAbsent(const std::string& path);
+    void KeepFile(const std::string& path, std::string_view bytes);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Where an include file is looked for, in this order: the including file's
@@ -55,8 +86,13 @@ struct IncludePlaces {
 // the name as written, in lower case, in upper case; a name without an
 // extension also with ".inc", ".pp" and ".pas" after the bare name; a name
 // ending in "." also without it. An absolute name is looked for only there.
-// None when it is found nowhere or cannot be read.
+// None when it is found nowhere or cannot be read. The file's first bytes are
+// read into `first` (telling a file from a folder takes a read), so that the
+// caller chooses where they go; `first` must not be empty. With a cache, the
+// search asks it before the system and tells it what it found, and `first`
+// is filled as far as the file goes when it is read.
 std::optional<FoundInclude> FindIncludeFile(SourceFileReader& files, std::string_view written,
-                                            const IncludePlaces& places);
+                                            const IncludePlaces& places, std::span<char> first,
+                                            IncludeFileCache* cache = nullptr);
 
 }  // namespace pasdeps

@@ -17,6 +17,10 @@ namespace {
 // includes itself.
 constexpr std::size_t kMaxIncludeDepth = 32;
 
+// Files are read in chunks as large as the lexer's, so that a file is read
+// in as few calls as by the lexer itself.
+constexpr std::size_t kChunk = 16 * 1024;
+
 // Bytes that may start something other than plain text in the text read.
 constexpr std::array<bool, 256> MakeActiveStops() {
     std::array<bool, 256> stops{};
@@ -80,8 +84,8 @@ char SwitchLetter(std::string_view name) {
 }  // namespace
 
 Preprocessor::Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
-                           SourceFileReader& files)
-    : settings_(settings), startSymbols_(startSymbols), reader_(files) {}
+                           SourceFileReader& files, IncludeFileCache* includes)
+    : settings_(settings), startSymbols_(startSymbols), reader_(files), includes_(includes) {}
 
 Preprocessor::~Preprocessor() = default;
 
@@ -91,12 +95,36 @@ void Preprocessor::Open(const std::string& path) {
     Start(path, {}, std::move(source));
 }
 
-void Preprocessor::Open(const std::string& path, std::string bytes) {
-    Start(path, std::move(bytes), nullptr);
+void Preprocessor::Open(const std::string& path, std::string bytes) { Start(path, bytes, nullptr); }
+
+void Preprocessor::FileText::Reserve(std::size_t more) {
+    if (capacity - size >= more) return;
+    const std::size_t grown = std::max(size + more, capacity * 2);
+    auto larger = std::make_unique_for_overwrite<char[]>(grown);
+    if (size > 0) std::memcpy(larger.get(), data.get(), size);
+    data = std::move(larger);
+    capacity = grown;
 }
 
-void Preprocessor::Start(const std::string& path, std::string bytes,
+Preprocessor::FileText Preprocessor::SpareText() {
+    if (spare_.empty()) return {};
+    FileText text = std::move(spare_.back());
+    spare_.pop_back();
+    text.size = 0;
+    return text;
+}
+
+void Preprocessor::Start(const std::string& path, std::string_view bytes,
                          std::unique_ptr<ByteSource> rest) {
+    // The module's buffer last, so that the next module has it: a module
+    // is read furthest, and its buffer has grown the most. A few are kept:
+    // a module may open a thousand include files.
+    constexpr std::size_t kSpareKept = 16;
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (file->bytes.capacity == 0) continue;
+        if (spare_.size() == kSpareKept) spare_.erase(spare_.begin());
+        spare_.push_back(std::move(file->bytes));
+    }
     files_.clear();
     frames_.clear();
     segments_.clear();
@@ -134,7 +162,11 @@ void Preprocessor::Start(const std::string& path, std::string bytes,
     handedOut_ = 0;
     ended_ = false;
     stopped_ = false;
-    files_.push_back({path, std::move(bytes), std::move(rest), {}, 0});
+    FileText text = SpareText();
+    text.Reserve(bytes.size());
+    if (!bytes.empty()) std::memcpy(text.data.get(), bytes.data(), bytes.size());
+    text.size = bytes.size();
+    files_.push_back({path, std::move(text), nullptr, std::move(rest), {}, 0});
     EnterFile(0);
 }
 
@@ -148,24 +180,15 @@ void Preprocessor::EnterFile(std::size_t file) {
 
 bool Preprocessor::ReadMore(std::size_t count) {
     LoadedFile& file = files_[frames_.back().file];
-    // Chunks as large as the lexer's, so that a file is read in as few
-    // calls as by the lexer itself.
-    constexpr std::size_t kChunk = 16 * 1024;
-    while (pos_ + count > file.bytes.size() && file.rest) {
-        const std::size_t had = file.bytes.size();
-        file.bytes.resize(had + kChunk);
-        std::size_t got = 0;
-        try {
-            got = file.rest->Read(file.bytes.data() + had, kChunk);
-        } catch (...) {
-            file.bytes.resize(had);
-            throw;
-        }
-        file.bytes.resize(had + got);
+    FileText& text = file.bytes;
+    while (pos_ + count > text.size && file.rest) {
+        text.Reserve(kChunk);
+        const std::size_t got = file.rest->Read(text.data.get() + text.size, kChunk);
+        text.size += got;
         if (got == 0) file.rest.reset();
     }
-    data_ = file.bytes.data();
-    size_ = file.bytes.size();
+    data_ = file.Data();
+    size_ = file.Size();
     return pos_ + count <= size_;
 }
 
@@ -173,9 +196,8 @@ bool Preprocessor::MoreText() { return ReadMore(1) || LeaveFile(); }
 
 void Preprocessor::SyncFrame() {
     const Frame& frame = frames_.back();
-    const std::string& bytes = files_[frame.file].bytes;
-    data_ = bytes.data();
-    size_ = bytes.size();
+    data_ = files_[frame.file].Data();
+    size_ = files_[frame.file].Size();
     pos_ = frame.pos;
     segments_.push_back({handedOut_ + out_.size(), frame.file, pos_});
 }
@@ -892,14 +914,27 @@ void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
         stopped_ = true;
         return;
     }
-    std::optional<FoundInclude> found = FindIncludeFile(reader_, written, places);
+    FileText text = SpareText();
+    text.Reserve(kChunk);
+    std::optional<FoundInclude> found =
+        FindIncludeFile(reader_, written, places, {text.data.get(), kChunk}, includes_);
     if (!found) {
+        spare_.push_back(std::move(text));
         includeProblems_.push_back(
             {PositionInFile(file, dollar), written, handedOut_ + out_.size()});
         return;
     }
-    files_.push_back(
-        {std::move(found->path), std::move(found->bytes), std::move(found->rest), {}, 0});
+    if (found->whole) {
+        spare_.push_back(std::move(text));
+    } else {
+        text.size = found->firstSize;
+    }
+    files_.push_back({std::move(found->path),
+                      found->whole ? FileText{} : std::move(text),
+                      std::move(found->whole),
+                      std::move(found->rest),
+                      {},
+                      0});
     EnterFile(files_.size() - 1);
 }
 
@@ -937,9 +972,9 @@ bool Preprocessor::CheckSwitch(char letter, char state) const {
 const std::vector<std::size_t>& Preprocessor::LineStarts(std::size_t file) const {
     const LoadedFile& loaded = files_[file];
     std::vector<std::size_t>& starts = loaded.lineStarts;
-    const std::string& bytes = loaded.bytes;
+    const char* const bytes = loaded.Data();
     if (starts.empty()) starts.push_back(0);
-    const std::size_t end = bytes.empty() ? 0 : bytes.size() - 1;
+    const std::size_t end = loaded.Size() == 0 ? 0 : loaded.Size() - 1;
     if (loaded.linesCounted >= end) return starts;
     const std::size_t from = loaded.linesCounted;
     loaded.linesCounted = end;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/CompilerSettings.h"
@@ -42,10 +43,12 @@ struct IncludeProblem {
 
 class Preprocessor : public ByteSource {
 public:
-    // `startSymbols` (see StartingSymbols) and `files` must outlive the
-    // preprocessor; one preprocessor reads many modules, one after another.
+    // `startSymbols` (see StartingSymbols), `files` and `includes` must
+    // outlive the preprocessor; one preprocessor reads many modules, one after
+    // another. `includes`, when given, may be shared with other preprocessors
+    // reading the same files.
     Preprocessor(const CompilerSettings& settings, const SymbolTable& startSymbols,
-                 SourceFileReader& files);
+                 SourceFileReader& files, IncludeFileCache* includes = nullptr);
     ~Preprocessor() override;
     Preprocessor(const Preprocessor&) = delete;
     Preprocessor& operator=(const Preprocessor&) = delete;
@@ -78,9 +81,22 @@ public:
     std::size_t UnknownConditions() const { return unknownConditions_; }
 
 private:
+    // A file's bytes as far as read, grown without the zero filling of a
+    // string's resize. Kept from module to module: each module opens dozens
+    // of include files, and filling fresh memory for each cost more than
+    // reading them.
+    struct FileText {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        void Reserve(std::size_t more);  // room for `more` bytes after `size`
+    };
     struct LoadedFile {
         std::string path;
-        std::string bytes;                            // read so far
+        FileText bytes;                            // read so far, unless `whole`
+        std::shared_ptr<const std::string> whole;  // an include file the cache holds
+        const char* Data() const { return whole ? whole->data() : bytes.data.get(); }
+        std::size_t Size() const { return whole ? whole->size() : bytes.size; }
         std::unique_ptr<ByteSource> rest;             // what is not read yet; none once all is
         mutable std::vector<std::size_t> lineStarts;  // of bytes[0, linesCounted)
         mutable std::size_t linesCounted = 0;
@@ -105,7 +121,8 @@ private:
     // token after a unit's "interface" or after a program's header.
     enum class GlobalPhase : unsigned char { Start, UnitHeader, ProgramHeader, LastToken, Over };
 
-    void Start(const std::string& path, std::string bytes, std::unique_ptr<ByteSource> rest);
+    void Start(const std::string& path, std::string_view bytes, std::unique_ptr<ByteSource> rest);
+    FileText SpareText();
     void Produce(std::size_t wanted);
 
     // The byte at the reading position of the innermost file, -1 at its end.
@@ -173,8 +190,10 @@ private:
     const CompilerSettings& settings_;
     const SymbolTable& startSymbols_;
     SourceFileReader& reader_;
+    IncludeFileCache* includes_;  // not owned; may be null
 
     std::vector<LoadedFile> files_;
+    std::vector<FileText> spare_;  // of the modules read before
     std::vector<Frame> frames_;
     std::vector<Segment> segments_;
     std::vector<Condition> conditions_;
@@ -203,9 +222,8 @@ private:
     std::size_t outPos_ = 0;
     std::size_t handedOut_ = 0;  // bytes before out_[0]
     bool ended_ = true;
-    bool stopped_ = false;
-    bool commentClosed_ = false;  // whether ReadCommentRest met the comment's end  // the compiler
-                                  // would give up here: nothing more is read
+    bool stopped_ = false;        // the compiler would give up here: nothing more is read
+    bool commentClosed_ = false;  // whether ReadCommentRest met the comment's end
 };
 
 }  // namespace pasdeps

@@ -2,10 +2,12 @@
 
 namespace pasdeps {
 
-BuiltResultTree BuildResultTree(const TModuleList& modules) {
+BuiltResultTree BuildResultTree(const TModuleList& modules, const AnalysisProgress* progress) {
     BuiltResultTree built;
     try {
-        FillResultTree(built.nodes, modules, built.openings);
+        FillResultTree(built.nodes, modules, built.openings, progress);
+    } catch (const AnalysisCancelled&) {
+        throw;
     } catch (...) {
         built.error = std::current_exception();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/AnalysisObjects.h"
+#include "analysis/AnalysisProgress.h"
 #include "analysis/CrossReferences.h"
 #include "analysis/ResultTreeData.h"
 
@@ -59,9 +60,11 @@ void AddEntries(Sink& rebuild, ResultTreeData::NodeId parent, const TModuleList&
 
 // Adds the nodes of the result tree to `rebuild`, a ResultTreeData or
 // anything with the same operations (the window's model while it rebuilds),
-// and lists the nodes to open in `opens`.
+// and lists the nodes to open in `opens`. Raises AnalysisCancelled, checked
+// per unit, when `progress` asks for it.
 template <class Sink>
-void FillResultTree(Sink& rebuild, const TModuleList& modules, std::vector<TreeOpening>& opens) {
+void FillResultTree(Sink& rebuild, const TModuleList& modules, std::vector<TreeOpening>& opens,
+                    const AnalysisProgress* progress = nullptr) {
     rebuild.Reserve(result_tree_fill::CountNodes(modules),
                     static_cast<std::size_t>(modules.Count()));
     const ResultTreeData::TextRef interfaceText = rebuild.AddText(kInterfaceLabel);
@@ -72,6 +75,7 @@ void FillResultTree(Sink& rebuild, const TModuleList& modules, std::vector<TreeO
     // A node's children have to be consecutive, so each unit is laid out level
     // by level: the unit, its clause and group nodes, then their entries.
     for (const auto& module : modules) {
+        ThrowIfCancelled(progress);
         const ResultTreeData::NodeId unit = rebuild.AddChild(ResultTreeData::kRoot, module->Name);
         const ResultTreeData::NodeId interfaceNode = rebuild.AddChild(unit, interfaceText);
         const ResultTreeData::NodeId implementationNode =
@@ -104,7 +108,10 @@ struct BuiltResultTree {
 };
 
 // Builds the tree of `modules`; safe on any thread while nothing changes the
-// list, which may be released as soon as this returns.
-BuiltResultTree BuildResultTree(const TModuleList& modules);
+// list, which may be released as soon as this returns. Raises
+// AnalysisCancelled, checked per unit, when `progress` asks for it; other
+// errors end the fill and are kept in `error`.
+BuiltResultTree BuildResultTree(const TModuleList& modules,
+                                const AnalysisProgress* progress = nullptr);
 
 }  // namespace pasdeps

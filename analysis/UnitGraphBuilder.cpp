@@ -37,7 +37,8 @@ private:
 }  // namespace
 
 UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const TStringList& paths,
-                                 std::vector<std::string> scopeNames) {
+                                 std::vector<std::string> scopeNames,
+                                 const AnalysisProgress* progress) {
     UnitGraphAnalysis analysis;
     UnitGraph& graph = analysis.graph;
     graph.scopeNames = std::move(scopeNames);
@@ -45,6 +46,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
     std::vector<NodeId> nodeOfSource(sources.size(), 0);
     graph.nodes.reserve(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
+        ThrowIfCancelled(progress);
         const ModuleSource& source = sources[i];
         if (!source.kind) {
             ++analysis.skippedFiles;
@@ -64,6 +66,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
     EdgeCollector edges(graph);
     graph.edgeStart.reserve(graph.moduleCount + 1);
     for (std::size_t i = 0; i < sources.size(); ++i) {
+        ThrowIfCancelled(progress);
         const ModuleSource& source = sources[i];
         if (!source.kind) continue;
         const NodeId from = nodeOfSource[i];

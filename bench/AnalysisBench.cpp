@@ -3,12 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "analysis/AnalysisManager.h"
+#include "analysis/FolderOverview.h"
 #include "analysis/UnitGraph.h"
 #include "bench/CorpusModel.h"
 #include "bench/UnitSourceWriter.h"
@@ -87,6 +91,49 @@ void BM_AnalyzeUnitGraph(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnalyzeUnitGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// How long the window's analysis of 50,000 units takes to end once it is
+// asked to (the window closed): the analysis runs on a thread of its own, is
+// cancelled the given number of milliseconds after it started, and the time
+// measured is from the cancel to the thread's end. The moments fall in the
+// reading, the derivation, the graph's findings and the tree's building; the
+// longest of them is the wait a user may see.
+void BM_CancelWindowAnalysis(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string folder = folders.For(50000).string();
+    const auto delay = std::chrono::milliseconds(state.range(0));
+    double longest = 0;
+    for (auto _ : state) {
+        AnalysisProgress progress;
+        bool finished = false;
+        std::jthread run([&] {
+            try {
+                FolderOverview overview = AnalyseFolderOverview(folder, progress);
+                benchmark::DoNotOptimize(overview.modules.get());
+                finished = true;
+            } catch (const AnalysisCancelled&) {
+            }
+        });
+        std::this_thread::sleep_for(delay);
+        const Clock::time_point asked = Clock::now();
+        progress.cancelRequested = true;
+        run.join();
+        const double wait = std::chrono::duration<double>(Clock::now() - asked).count();
+        state.SetIterationTime(wait);
+        longest = std::max(longest, wait);
+        if (finished) {
+            state.SkipWithError("the analysis ended before it was cancelled; use a shorter delay");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest * 1000;
+}
+
+BENCHMARK(BM_CancelWindowAnalysis)
+    ->DenseRange(100, 1500, 200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pasdeps::bench

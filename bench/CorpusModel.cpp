@@ -52,7 +52,12 @@ std::string FolderOf(std::size_t unitIndex) {
     return folder;
 }
 
-std::string NameOf(std::size_t unitIndex, CorpusRandom& random) {
+std::string NameOf(std::size_t unitIndex, UnitNaming naming, CorpusRandom& random) {
+    if (naming == UnitNaming::Numbered) {
+        std::string number = std::to_string(unitIndex + 1);
+        if (number.size() < 5) number.insert(0, 5 - number.size(), '0');
+        return "Unit" + number;
+    }
     std::string name;
     name += Pick(kNouns, random.Below(kNouns.size()));
     name += Pick(kKinds, random.Below(kKinds.size()));
@@ -128,7 +133,7 @@ std::vector<UnitSpec> GenerateCorpusModel(const CorpusParameters& parameters) {
     std::vector<UnitSpec> units(parameters.unitCount);
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i].folder = FolderOf(i);
-        units[i].name = NameOf(i, random);
+        units[i].name = NameOf(i, parameters.naming, random);
     }
     GraphBuilder builder(units, random);
     for (std::size_t i = 0; i < units.size(); ++i)

@@ -13,11 +13,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasdeps-gencorpus OUTPUT-FOLDER UNITS NAMES-PER-CLAUSE SEED [full|small]\n"
+    "                         [words|numbered]\n"
     "Writes UNITS generated units below OUTPUT-FOLDER, each naming NAMES-PER-CLAUSE\n"
     "units in each of its two uses clauses. The same arguments give the same files.\n"
     "full (the default): about 6 KB a unit, a licence header, declarations between\n"
     "the clauses and a body after them; small: about 4 KB a unit, both clauses at\n"
-    "the top and filler after them.\n";
+    "the top and filler after them.\n"
+    "words (the default): names such as OrderStore17; numbered: Unit00001, Unit00002...\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -34,13 +36,21 @@ int main(int argc, char** argv) {
     }
     pasdeps::bench::CorpusParameters parameters;
     pasdeps::bench::UnitLayout layout = pasdeps::bench::UnitLayout::Full;
-    if (argc == 6 && std::string_view(argv[5]) == "small") {
+    const std::string_view layoutName = argc >= 6 ? argv[5] : "full";
+    const std::string_view naming = argc >= 7 ? argv[6] : "words";
+    if (layoutName == "small") {
         layout = pasdeps::bench::UnitLayout::Small;
-    } else if (argc == 6 && std::string_view(argv[5]) != "full") {
+    } else if (layoutName != "full") {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if ((argc != 5 && argc != 6) || !ParseNumber(argv[2], parameters.unitCount) ||
+    if (naming == "numbered") {
+        parameters.naming = pasdeps::bench::UnitNaming::Numbered;
+    } else if (naming != "words") {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (argc < 5 || argc > 7 || !ParseNumber(argv[2], parameters.unitCount) ||
         !ParseNumber(argv[3], parameters.namesPerClause) ||
         !ParseNumber(argv[4], parameters.seed)) {
         std::fputs(kUsage, stderr);

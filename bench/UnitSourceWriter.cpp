@@ -45,14 +45,25 @@ constexpr std::array<std::string_view, 8> kStatements = {
     "  Result := StrToIntDef(FName, 0) + FCount;\n",
 };
 
+bool HoldsKeyword(std::string_view line) {
+    std::string upper(line);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("UNIT") != std::string::npos || upper.find("USES") != std::string::npos;
+}
+
 // The clause's names over lines of about 80 bytes, as people format them.
-void AppendClause(std::string& text, const std::vector<std::string>& names) {
+// Returns how many of the lines of names hold a keyword: names such as
+// "Unit00001" do, and read back as names all the same, since the unit line
+// comes first and a clause ends only at its ";".
+std::size_t AppendClause(std::string& text, const std::vector<std::string>& names) {
+    std::size_t keywordLines = 0;
     text += "uses\n";
     std::string line = "  ";
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string piece = names[i];
         piece += i + 1 < names.size() ? "," : ";";
         if (line.size() > 2 && line.size() + piece.size() + 1 > 80) {
+            keywordLines += HoldsKeyword(line) ? 1 : 0;
             text += line;
             text += '\n';
             line = "  ";
@@ -60,17 +71,14 @@ void AppendClause(std::string& text, const std::vector<std::string>& names) {
         if (line.size() > 2) line += ' ';
         line += piece;
     }
+    keywordLines += HoldsKeyword(line) ? 1 : 0;
     text += line;
     text += "\n\n";
+    return keywordLines;
 }
 
-bool HoldsKeyword(std::string_view line) {
-    std::string upper(line);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.find("UNIT") != std::string::npos || upper.find("USES") != std::string::npos;
-}
-
-// Every line that holds a keyword must be one of `allowed`.
+// Exactly `allowedLines` lines may hold a keyword: the unit line, the two
+// "uses" lines and the lines of names that hold one.
 void CheckKeywords(std::string_view text, std::size_t allowedLines, const std::string& unitName) {
     std::size_t found = 0;
     std::size_t start = 0;
@@ -88,10 +96,10 @@ void CheckKeywords(std::string_view text, std::size_t allowedLines, const std::s
 // Both clauses first, then routines until the file holds 3.5 to 4.5 KB.
 std::string SmallUnitSource(const UnitSpec& unit, CorpusRandom& random) {
     std::string text = "unit " + unit.name + ";\n\ninterface\n\n";
-    AppendClause(text, unit.interfaceUses);
+    std::size_t keywordLines = 3 + AppendClause(text, unit.interfaceUses);
     text += "implementation\n\n";
-    AppendClause(text, unit.implementationUses);
-    CheckKeywords(text, 3, unit.name);
+    keywordLines += AppendClause(text, unit.implementationUses);
+    CheckKeywords(text, keywordLines, unit.name);
     const std::size_t size = 3584 + random.Below(1024);
     for (std::size_t r = 0; text.size() < size; ++r) {
         text += "procedure Fill" + std::to_string(r) +
@@ -114,7 +122,7 @@ std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed, UnitLayout 
 
     std::string text(kLicenceHeader);
     text += "\nunit " + unit.name + ";\n\n{$mode objfpc}{$H+}\n\ninterface\n\n";
-    AppendClause(text, unit.interfaceUses);
+    std::size_t keywordLines = 3 + AppendClause(text, unit.interfaceUses);
     text += "type\n  " + className +
             " = class(TObject)\n  private\n"
             "    FName: string;\n    FCount: Integer;\n    FItems: TStringList;\n  public\n"
@@ -123,8 +131,8 @@ std::string UnitSource(const UnitSpec& unit, std::uint64_t bodySeed, UnitLayout 
     for (std::size_t r = 0; r < routineCount; ++r)
         text += "    function Step" + std::to_string(r) + "(Value: Integer): Integer;\n";
     text += "    property Name: string read FName write FName;\n  end;\n\nimplementation\n\n";
-    AppendClause(text, unit.implementationUses);
-    CheckKeywords(text, 3, unit.name);
+    keywordLines += AppendClause(text, unit.implementationUses);
+    CheckKeywords(text, keywordLines, unit.name);
 
     text += "constructor " + className +
             ".Create(const AName: string);\nbegin\n"

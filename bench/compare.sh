@@ -4,7 +4,9 @@
 #   - the Free Pascal sources (/usr/share/fpcsrc, Debian's fpc-source),
 #   - a generated tree of 50,000 units (pasdeps-gencorpus, 8 names per clause),
 #   - a generated tree of 50,000 small units (about 4 KB each, both clauses at
-#     the top, filler after: the "small" layout of pasdeps-gencorpus).
+#     the top, filler after: the "small" layout of pasdeps-gencorpus),
+#   - the same layout with 6 names a clause and numbered names (Unit00001, ...;
+#     "numbered" naming): 50,000 distinct names, each named about 10 times.
 # Each corpus: one warm-up run of each command, then RUNS runs each, taking
 # turns at going first; standard output goes to /dev/null. Prints per command
 # the median wall time, the median processor time and the peak memory (max
@@ -45,21 +47,23 @@ gencorpus=$build/bench/pasdeps-gencorpus
 # of the generator's sources, so a changed generator writes fresh trees.
 generator_digest=$(cat "$repo"/bench/CorpusRandom.h "$repo"/bench/CorpusModel.* \
   "$repo"/bench/UnitSourceWriter.* | sha256sum | cut -c1-12)
-# generated_tree LAYOUT: the folder of the tree in that layout, written if missing.
+# generated_tree LAYOUT [NAMES-PER-CLAUSE [NAMING]]: the folder of the tree in
+# that layout, written if missing.
 generated_tree() {
-  local layout=$1
-  local tree=$corpora/units-$generated_units-k$names_per_clause-s$seed-$layout-$generator_digest
+  local layout=$1 per_clause=${2:-$names_per_clause} naming=${3:-words}
+  local tree=$corpora/units-$generated_units-k$per_clause-s$seed-$layout-$naming-$generator_digest
   if [ ! -d "$tree" ]; then
-    echo "== generating $generated_units units ($layout) into $tree" >&2
+    echo "== generating $generated_units units ($layout, $naming) into $tree" >&2
     mkdir -p "$corpora"
     rm -rf "$tree.partial"
-    "$gencorpus" "$tree.partial" "$generated_units" "$names_per_clause" "$seed" "$layout" >&2
+    "$gencorpus" "$tree.partial" "$generated_units" "$per_clause" "$seed" "$layout" "$naming" >&2
     mv "$tree.partial" "$tree"
   fi
   echo "$tree"
 }
 generated=$(generated_tree full)
 generated_small=$(generated_tree small)
+generated_numbered=$(generated_tree small 6 numbered)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -174,6 +178,7 @@ compare_cycles() {
 compare "Free Pascal sources" "$fpcsrc" 0.8
 compare "generated $generated_units units" "$generated" 1.0
 compare "generated $generated_units small units" "$generated_small" 1.0
+compare "generated $generated_units small units, numbered names" "$generated_numbered" 1.0
 compare_cycles "Free Pascal sources" "$fpcsrc"
 compare_cycles "generated $generated_units units" "$generated"
 

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "platform/LiveObjects.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ int ReportUsageError(const ParsedArguments& parsed) {
 // The one place where an error becomes a message and an exit status: the
 // commands and the core below them throw.
 int main(int argc, char** argv) {
+    // Only the window reports objects left at its end.
+    pasdeps::live::SwitchOffCounting();
     try {
         const ParsedArguments parsed =
             ParseArguments({argv + 1, static_cast<std::size_t>(argc - 1)});

@@ -9,10 +9,8 @@ namespace pasdeps {
 // come straight from the system, aligned to 2 MiB and marked for huge pages,
 // so that filling a tree of millions of nodes touches a few dozen pages
 // instead of tens of thousands (on a virtual machine each first touch of a
-// small page is a costly trap). Smaller blocks come from the ordinary heap.
-// Filling the tree of 50,000 generated units (1.9 M nodes, pasdeps-ui-bench,
-// medians of processor time) takes 213 ms as a refill and 280 ms into a new
-// view with it, 634 ms and 772 ms with the ordinary heap for every block.
+// small page is a costly trap). Smaller blocks come from the ordinary heap
+// (figures in bench/README.md).
 namespace large_array {
 
 void* Allocate(std::size_t bytes);

@@ -87,10 +87,8 @@ TextStore& Store() {
 namespace {
 
 // Names recur (every unit is named by many others, library units by most), so
-// each thread remembers recent texts and finds them again without a lock. On
-// 50,000 small units this takes the median processor time of pasdeps-cli
-// --jobs 1 from 1.70 s to 1.38 s (5 runs each), and on 10,000 its
-// instructions from 260 M to 246 M.
+// each thread remembers recent texts and finds them again without a lock
+// (figures in bench/README.md).
 const SharedText::Entry* FindShared(std::string_view text) {
     struct Remembered {
         std::uint64_t hash;

@@ -1,16 +1,21 @@
 #include "platform/LiveObjects.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace pasdeps::live {
 namespace {
 
-// The counts of every thread that has counted, and the sums of those that
-// have ended. Made before the first thread's counts, so it outlives them all.
+// The kinds, the counts of every thread that has counted, and the sums of
+// those that have ended. Made before the first thread's counts, so it
+// outlives them all.
 struct Registry {
     std::mutex mutex;
-    ThreadCounts* first = nullptr;         // guarded by mutex
-    std::array<long, kKindCount> ended{};  // guarded by mutex
+    std::array<const char*, kMaxKinds> names{};  // guarded by mutex
+    std::array<std::size_t, kMaxKinds> sizes{};  // guarded by mutex
+    std::size_t kinds = 0;                       // guarded by mutex
+    ThreadCounts* first = nullptr;               // guarded by mutex
+    std::array<long, kMaxKinds> ended{};         // guarded by mutex
 };
 
 Registry& TheRegistry() {
@@ -18,7 +23,28 @@ Registry& TheRegistry() {
     return registry;
 }
 
+long CountLocked(const Registry& registry, std::size_t kind) {
+    long total = registry.ended[kind];
+    for (const ThreadCounts* counts = registry.first; counts != nullptr; counts = counts->next) {
+        total += counts->Get(kind);
+    }
+    return total;
+}
+
 }  // namespace
+
+std::size_t RegisterKind(const char* name, std::size_t size) {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    // The kinds are the program's own classes, a fixed handful; one more than
+    // the slots hold is a mistake of the program, found by its first run.
+    if (registry.kinds == kMaxKinds) std::abort();
+    registry.names[registry.kinds] = name;
+    registry.sizes[registry.kinds] = size;
+    return registry.kinds++;
+}
+
+void SwitchOffCounting() noexcept { counting.store(false, std::memory_order_relaxed); }
 
 ThreadCounts::ThreadCounts() {
     Registry& registry = TheRegistry();
@@ -31,7 +57,7 @@ ThreadCounts::ThreadCounts() {
 ThreadCounts::~ThreadCounts() {
     Registry& registry = TheRegistry();
     const std::lock_guard lock(registry.mutex);
-    for (std::size_t k = 0; k < kKindCount; ++k) registry.ended[k] += Get(static_cast<Kind>(k));
+    for (std::size_t k = 0; k < kMaxKinds; ++k) registry.ended[k] += Get(k);
     if (previous != nullptr)
         previous->next = next;
     else
@@ -39,38 +65,21 @@ ThreadCounts::~ThreadCounts() {
     if (next != nullptr) next->previous = previous;
 }
 
-long Count(Kind kind) {
+long Count(std::size_t kind) {
     Registry& registry = TheRegistry();
     const std::lock_guard lock(registry.mutex);
-    long total = registry.ended[static_cast<std::size_t>(kind)];
-    for (const ThreadCounts* counts = registry.first; counts != nullptr; counts = counts->next) {
-        total += counts->Get(kind);
-    }
-    return total;
+    return CountLocked(registry, kind);
 }
 
-const char* KindName(Kind kind) {
-    switch (kind) {
-        case Kind::Module:
-            return "TModule";
-        case Kind::ModuleList:
-            return "TModuleList";
-        case Kind::ModulesListList:
-            return "TModulesListList";
-        case Kind::AnalysisManager:
-            return "TAnalysisManager";
-        case Kind::Setting:
-            return "TSetting";
-        case Kind::SettingsList:
-            return "TSettingsList";
-        case Kind::SettingsManager:
-            return "TSimpleSettingsManager";
-        case Kind::FileNameComposer:
-            return "TCustomFileNameComposer";
-        case Kind::KindCount:
-            break;
+std::vector<KindCount> Counts() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    std::vector<KindCount> counts;
+    counts.reserve(registry.kinds);
+    for (std::size_t k = 0; k < registry.kinds; ++k) {
+        counts.push_back({registry.names[k], registry.sizes[k], CountLocked(registry, k)});
     }
-    return "Unknown";
+    return counts;
 }
 
 }  // namespace pasdeps::live

@@ -3,31 +3,48 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace pasdeps::live {
 
-// The kinds of the program's own objects whose release is accounted for, so
-// that the program can report at exit which of them were never released.
-enum class Kind {
-    Module,
-    ModuleList,
-    ModulesListList,
-    AnalysisManager,
-    Setting,
-    SettingsList,
-    SettingsManager,
-    FileNameComposer,
-    KindCount
-};
+// Counts the program's own objects by kind, so that the program can report at
+// exit which of them were never released. The floor knows no kind: a class is
+// counted by holding a Tracked<Itself> member and naming itself with
+//     static constexpr const char* kLiveName = "TModule";
+// and its kind is registered the first time one is made.
 
-inline constexpr std::size_t kKindCount = static_cast<std::size_t>(Kind::KindCount);
+inline constexpr std::size_t kMaxKinds = 32;
 
-const char* KindName(Kind kind);
+// The index of `Owner`'s kind in the counts, registered on first use.
+std::size_t RegisterKind(const char* name, std::size_t size);
+template <class Owner>
+std::size_t KindOf() {
+    static const std::size_t index = RegisterKind(Owner::kLiveName, sizeof(Owner));
+    return index;
+}
+
+// Counting is on from the start. A program that never reads the counts (the
+// command line) switches it off before it makes any counted object, and then
+// pays only a test of this flag per object. It cannot be switched on again.
+void SwitchOffCounting() noexcept;
+inline std::atomic<bool> counting{true};
 
 // How many objects of the kind are alive: made and not yet released, on any
 // thread. Exact once the threads that made or released them have joined or
 // are idle.
-long Count(Kind kind);
+long Count(std::size_t kind);
+template <class Owner>
+long Count() {
+    return Count(KindOf<Owner>());
+}
+
+// Every kind registered so far, in the order registered, with its count.
+struct KindCount {
+    const char* name;
+    std::size_t size;  // of one object, in bytes
+    long count;
+};
+std::vector<KindCount> Counts();
 
 // The counts of one thread. Files are read on several threads, each making
 // tens of thousands of units; a count shared by all of them would cost an
@@ -50,29 +67,36 @@ public:
     // Plain load and store: only this thread writes its slots, and Count()
     // reads them from another, so they are atomics, but relaxed ones without
     // a locked instruction.
-    void Add(Kind kind, long delta) noexcept {
-        std::atomic<long>& slot = slots_[static_cast<std::size_t>(kind)];
+    void Add(std::size_t kind, long delta) noexcept {
+        std::atomic<long>& slot = slots_[kind];
         slot.store(slot.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
     }
-    long Get(Kind kind) const noexcept {
-        return slots_[static_cast<std::size_t>(kind)].load(std::memory_order_relaxed);
+    long Get(std::size_t kind) const noexcept {
+        return slots_[kind].load(std::memory_order_relaxed);
     }
 
     ThreadCounts* next = nullptr;  // in the list of live threads' counts
     ThreadCounts* previous = nullptr;
 
 private:
-    std::array<std::atomic<long>, kKindCount> slots_{};
+    std::array<std::atomic<long>, kMaxKinds> slots_{};
 };
 
-// An empty member that counts the object holding it as alive.
-template <Kind K>
+// An empty member that counts the `Owner` holding it as alive.
+template <class Owner>
 class Tracked {
 public:
-    Tracked() noexcept { ThreadCounts::Current().Add(K, 1); }
-    Tracked(const Tracked&) noexcept { ThreadCounts::Current().Add(K, 1); }
+    Tracked() noexcept { Add(1); }
+    Tracked(const Tracked&) noexcept { Add(1); }
     Tracked& operator=(const Tracked&) noexcept { return *this; }
-    ~Tracked() { ThreadCounts::Current().Add(K, -1); }
+    ~Tracked() { Add(-1); }
+
+private:
+    static void Add(long delta) noexcept {
+        if (counting.load(std::memory_order_relaxed)) {
+            ThreadCounts::Current().Add(KindOf<Owner>(), delta);
+        }
+    }
 };
 
 }  // namespace pasdeps::live

@@ -124,8 +124,8 @@ LoadedProgram LoadProgram(const ProgramRequest& request, AnalysisProgress* progr
     });
     if (!packagesNotFound.empty()) {
         Note(request, "required packages not found below '" + lazarusDir +
-                                "' (--lazarus-dir): " + JoinedNames(packagesNotFound) +
-                                "; units found nowhere are not searched rather than missing");
+                          "' (--lazarus-dir): " + JoinedNames(packagesNotFound) +
+                          "; units found nowhere are not searched rather than missing");
     }
     check.unitsMayBeElsewhere = !packagesNotFound.empty();
     check.progress = progress;
@@ -138,11 +138,9 @@ LoadedProgram LoadProgram(const ProgramRequest& request, AnalysisProgress* progr
     }
     if (const std::size_t unknown = program.check.unknownConditions; unknown > 0) {
         const bool taken = compiler.unknown == UnknownCondition::True;
-        Note(request, std::to_string(unknown) +
-                                (unknown == 1 ? " condition" : " conditions") +
-                                " could not be evaluated and took the " +
-                                (taken ? "true" : "false") + " branch (--unknown " +
-                                (taken ? "false" : "true") + " takes the other)");
+        Note(request, std::to_string(unknown) + (unknown == 1 ? " condition" : " conditions") +
+                          " could not be evaluated and took the " + (taken ? "true" : "false") +
+                          " branch (--unknown " + (taken ? "false" : "true") + " takes the other)");
     }
     return program;
 }

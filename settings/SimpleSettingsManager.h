@@ -20,6 +20,7 @@ using TSettingChangeEvent = std::function<void(TObject* sender, TSetting* settin
 // One named text setting: an INI section, a key within it, and its value.
 class TSetting : public TObject {
 public:
+    static constexpr const char* kLiveName = "TSetting";  // in the leak report
     TSetting(std::string section, std::string ident);
 
     const std::string Section;
@@ -41,7 +42,7 @@ public:
 
 private:
     std::string value_;
-    [[no_unique_address]] live::Tracked<live::Kind::Setting> tracked_;
+    [[no_unique_address]] live::Tracked<TSetting> tracked_;
 };
 
 // The owning list of settings, in the order they were added. It forwards the
@@ -49,6 +50,7 @@ private:
 // OnChange, both with the list as sender.
 class TSettingsList : public TObject, public TObjectList<TSetting> {
 public:
+    static constexpr const char* kLiveName = "TSettingsList";  // in the leak report
     TSettingsList() = default;
 
     // Appends the setting and owns it, binds its OnValueChange to this list's
@@ -71,7 +73,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::SettingsList> tracked_;
+    [[no_unique_address]] live::Tracked<TSettingsList> tracked_;
 };
 
 // Yields the path of a settings file: a root folder plus a bare file name.
@@ -81,6 +83,7 @@ private:
 // manager keeps the composed path and forgets the composer.
 class TCustomFileNameComposer : public TComponent {
 public:
+    static constexpr const char* kLiveName = "TCustomFileNameComposer";  // in the leak report
     // The bare file name, e.g. "Settings.ini". Empty at creation.
     std::string JustFileName;
 
@@ -92,7 +95,7 @@ public:
     std::string ComposeFileName() const;
 
 private:
-    [[no_unique_address]] live::Tracked<live::Kind::FileNameComposer> tracked_;
+    [[no_unique_address]] live::Tracked<TCustomFileNameComposer> tracked_;
 };
 
 // A composer whose root is the folder of the running executable (its real
@@ -109,6 +112,7 @@ public:
 // Hold it through TComponentPtr (MakeComponent), or give it to an owner.
 class TSimpleSettingsManager : public TComponent {
 public:
+    static constexpr const char* kLiveName = "TSimpleSettingsManager";  // in the leak report
     TSimpleSettingsManager() = default;
     // Saves, then releases every setting; no event fires.
     ~TSimpleSettingsManager() override;
@@ -169,7 +173,7 @@ private:
     std::string fileName_;
     TSettingsList settings_;
     TCustomFileNameComposer* fileNameComposer_ = nullptr;  // non-owning
-    [[no_unique_address]] live::Tracked<live::Kind::SettingsManager> tracked_;
+    [[no_unique_address]] live::Tracked<TSimpleSettingsManager> tracked_;
 };
 
 // The process-wide manager, created at the first call.

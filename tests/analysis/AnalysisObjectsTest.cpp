@@ -90,8 +90,8 @@ TEST(ModuleTest, NewModuleHasEmptyListsEvenWithEmptyName) {
 }
 
 TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
-    const long modulesBefore = live::Count(live::Kind::Module);
-    const long listsBefore = live::Count(live::Kind::ModuleList);
+    const long modulesBefore = live::Count<TModule>();
+    const long listsBefore = live::Count<TModuleList>();
     {
         auto result = testing::MakeModules({{"A", {"B", "C"}, {"D"}}, {"B", {}, {"A"}}});
         auto group = std::make_unique<TModuleList>();
@@ -99,10 +99,10 @@ TEST(ModuleTest, DestroyingTheResultReleasesEverythingItOwns) {
         AddNames(*group, {"B"});
         result->Items(0)->Groups.Add(std::move(group));
         // 2 units, 4 clause names, 1 group entry.
-        EXPECT_EQ(live::Count(live::Kind::Module) - modulesBefore, 7);
+        EXPECT_EQ(live::Count<TModule>() - modulesBefore, 7);
     }
-    EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore);
-    EXPECT_EQ(live::Count(live::Kind::ModuleList), listsBefore);
+    EXPECT_EQ(live::Count<TModule>(), modulesBefore);
+    EXPECT_EQ(live::Count<TModuleList>(), listsBefore);
 }
 
 // A list held by a static is released while the program ends, after the

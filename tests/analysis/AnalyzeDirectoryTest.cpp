@@ -124,7 +124,7 @@ TEST_P(UnreadableFileTest, RaisesFileOpenErrorAndReturnsNothing) {
     const testing::TempFolder f;
     f.Write("A.pas", "unit A;");
     GetParam().make(f);
-    const long modulesBefore = live::Count(live::Kind::Module);
+    const long modulesBefore = live::Count<TModule>();
     TAnalysisManager analyser;
     std::unique_ptr<TModuleList> modules;
     try {
@@ -135,7 +135,7 @@ TEST_P(UnreadableFileTest, RaisesFileOpenErrorAndReturnsNothing) {
                   "Cannot open file \"" + f.Str() + "/x.pas\". " + GetParam().reason);
     }
     EXPECT_EQ(modules, nullptr);
-    EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore);  // nothing kept
+    EXPECT_EQ(live::Count<TModule>(), modulesBefore);  // nothing kept
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -260,6 +260,24 @@ TEST_P(IncludeSearchTest, FindsTheFileTheCompilerFinds) {
     EXPECT_EQ(ActiveText(preprocessor, "src/m.pp"), row.expected);
 }
 
+// The same search through a cache that two readers share: what the first
+// found (or found missing) is what the second is given.
+TEST_P(IncludeSearchTest, FindsTheSameThroughASharedCache) {
+    const SearchCase& row = GetParam();
+    CompilerSettings settings;
+    settings.includePaths = row.includePaths;
+    const SymbolTable start = StartingSymbols(settings);
+    std::map<std::string, std::string> all(row.files.begin(), row.files.end());
+    all["src/m.pp"] = row.directive;
+    MemoryFiles files(std::move(all));
+    IncludeFileCache cache;
+    Preprocessor first(settings, start, files, &cache);
+    Preprocessor second(settings, start, files, &cache);
+    EXPECT_EQ(ActiveText(first, "src/m.pp"), row.expected);
+    EXPECT_EQ(ActiveText(second, "src/m.pp"), row.expected);
+    EXPECT_EQ(ActiveText(first, "src/m.pp"), row.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, IncludeSearchTest,
     ::testing::Values(
@@ -335,6 +353,32 @@ TEST(PreprocessorIncludeTest, MissingIncludeIsAProblemAndReadingGoesOn) {
     EXPECT_EQ(problem.where.file, 0u);
     EXPECT_EQ(problem.where.line, 3u);
     EXPECT_EQ(problem.where.column, 12u);  // the "$", as the compiler reports it
+}
+
+// Modules read one after another through one cache: an include file larger
+// than the search's first read, an empty one, and one missing (a problem for
+// every module that names it, not only the first).
+TEST(PreprocessorIncludeTest, CachedIncludesReadAsFirstRead) {
+    const std::string large = std::string(40 * 1024, ' ') + "tail";
+    const std::string source = "a {$I large.inc} {$I empty.inc} {$I missing.inc} {$I small.inc} b";
+    CompilerSettings settings;
+    const SymbolTable start = StartingSymbols(settings);
+    MemoryFiles files{{"one.pp", source},
+                      {"two.pp", source},
+                      {"large.inc", large},
+                      {"empty.inc", ""},
+                      {"small.inc", "{$DEFINE S} s"}};
+    IncludeFileCache cache;
+    Preprocessor preprocessor(settings, start, files, &cache);
+    for (const char* module : {"one.pp", "two.pp", "one.pp"}) {
+        SCOPED_TRACE(module);
+        EXPECT_EQ(ActiveText(preprocessor, module), "a tail s b");
+        ASSERT_EQ(preprocessor.IncludeProblems().size(), 1u);
+        EXPECT_EQ(preprocessor.IncludeProblems()[0].name, "missing.inc");
+        EXPECT_EQ(preprocessor.IncludeProblems()[0].where.column, 34u);
+        ASSERT_EQ(preprocessor.FileCount(), 4u);
+        EXPECT_EQ(preprocessor.FilePath(3), "small.inc");
+    }
 }
 
 TEST(PreprocessorIncludeTest, FileThatIncludesItselfEnds) {

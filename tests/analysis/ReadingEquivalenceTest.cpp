@@ -248,7 +248,7 @@ TEST(ParallelReadingTest, FirstFailingFileInScanOrderIsReported) {
             break;
         }
     }
-    const long modulesBefore = live::Count(live::Kind::Module);
+    const long modulesBefore = live::Count<TModule>();
     for (int threads : {1, 4}) {
         TAnalysisManager analyser;
         analyser.ReaderThreads = threads;
@@ -259,7 +259,7 @@ TEST(ParallelReadingTest, FirstFailingFileInScanOrderIsReported) {
             EXPECT_EQ(std::string(error.what()),
                       "Cannot open file \"" + firstBad + "\". Is a directory");
         }
-        EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore);
+        EXPECT_EQ(live::Count<TModule>(), modulesBefore);
     }
 }
 

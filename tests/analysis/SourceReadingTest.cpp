@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseModuleNamesTest, AbsentListIsIgnored) {
     TAnalysisManager analyser;
-    const long modulesBefore = live::Count(live::Kind::Module);
+    const long modulesBefore = live::Count<TModule>();
     EXPECT_NO_THROW(analyser.ParseModuleNames("A, B", nullptr));
-    EXPECT_EQ(live::Count(live::Kind::Module), modulesBefore) << "names made for no list";
+    EXPECT_EQ(live::Count<TModule>(), modulesBefore) << "names made for no list";
 }
 
 // ---- Unit names ----------------------------------------------------------

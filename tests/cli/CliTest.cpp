@@ -194,7 +194,11 @@ TEST(CliTest, OutOfMemoryEndsWithAMessage) {
     const Outcome outcome = RunCli({"--jobs", "1", f.Str()}, "ulimit -v 100000;");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "pasdeps-cli: out of memory\n");
+    // The allocator may say first where it failed; the program's own word
+    // is the last line.
+    EXPECT_TRUE(outcome.err.ends_with("\npasdeps-cli: out of memory\n") ||
+                outcome.err == "pasdeps-cli: out of memory\n")
+        << outcome.err;
 #endif
 }
 

@@ -60,7 +60,8 @@ TEST(ProjectOverviewTest, TheGraphIsTheProgramsAndItsUnusedUnitsAreThoseNeverLoa
     ASSERT_TRUE(overview.findings);
     const UnitGraph& graph = overview.findings->Graph();
     std::vector<std::string> modules;
-    for (NodeId node = 0; node < graph.moduleCount; ++node) modules.push_back(graph.nodes[node].name);
+    for (NodeId node = 0; node < graph.moduleCount; ++node)
+        modules.push_back(graph.nodes[node].name);
     EXPECT_EQ(modules, (std::vector<std::string>{"Main", "Alpha", "Beta", "Lonely"}));
     ASSERT_EQ(overview.findings->unused.size(), 1u);
     EXPECT_EQ(graph.nodes[overview.findings->unused[0]].name, "Lonely");

@@ -204,7 +204,7 @@ TEST(SettingsList, FindOnEmptyListGivesNone) {
 }
 
 TEST(SettingsList, FreeingReleasesEverySettingWithoutEvents) {
-    const long before = live::Count(live::Kind::Setting);
+    const long before = live::Count<TSetting>();
     int events = 0;
     {
         TSettingsList list;
@@ -212,9 +212,9 @@ TEST(SettingsList, FreeingReleasesEverySettingWithoutEvents) {
         list.AddSetting(std::make_unique<TSetting>("B", "b"));
         list.OnChange = [&events](TObject*) { ++events; };
         list.OnSettingChange = [&events](TObject*, TSetting*) { ++events; };
-        EXPECT_EQ(live::Count(live::Kind::Setting), before + 2);
+        EXPECT_EQ(live::Count<TSetting>(), before + 2);
     }
-    EXPECT_EQ(live::Count(live::Kind::Setting), before);
+    EXPECT_EQ(live::Count<TSetting>(), before);
     EXPECT_EQ(events, 0);
 }
 

@@ -445,18 +445,18 @@ TEST_F(SettingsManagerTest, OverriddenCreateSettingMakesOnlySettingsTheFileLacks
 
 TEST(SettingsManager, ProcessWideManagerLivesUntilReleasedAndSavesThen) {
     TempFolder folder;
-    const long settingsBefore = live::Count(live::Kind::Setting);
+    const long settingsBefore = live::Count<TSetting>();
     TSimpleSettingsManager* manager = SettingsManager();
     EXPECT_EQ(SettingsManager(), manager);
-    EXPECT_EQ(live::Count(live::Kind::SettingsManager), 1);
+    EXPECT_EQ(live::Count<TSimpleSettingsManager>(), 1);
     manager->SetFileName((folder.Path() / "Settings.ini").string());
     manager->SetValue("Dirs", "LastDir", "v");
 
     ReleaseSettingsManager();
     EXPECT_EQ(ReadFileBytes(folder.Path() / "Settings.ini"), "[Dirs]\r\nLastDir=v\r\n");
-    EXPECT_EQ(live::Count(live::Kind::SettingsManager), 0);
-    EXPECT_EQ(live::Count(live::Kind::SettingsList), 0);
-    EXPECT_EQ(live::Count(live::Kind::Setting), settingsBefore);
+    EXPECT_EQ(live::Count<TSimpleSettingsManager>(), 0);
+    EXPECT_EQ(live::Count<TSettingsList>(), 0);
+    EXPECT_EQ(live::Count<TSetting>(), settingsBefore);
     ReleaseSettingsManager();  // a second release finds nothing to do
 }
 

@@ -100,19 +100,16 @@ TEST(LeakReport, NothingWhenEveryObjectIsReleased) {
 }
 
 TEST(LeakReport, ListsTheKindsLeftWithTheirCounts) {
-    LiveCounts counts{};
-    counts[static_cast<std::size_t>(live::Kind::Module)] = 3;
-    counts[static_cast<std::size_t>(live::Kind::SettingsManager)] = 1;
+    const LiveCounts counts{
+        {"TSetting", 48, 0}, {"TModule", 40, 3}, {"TSimpleSettingsManager", 200, 1}};
     const std::optional<QString> text = LeakReportText(counts);
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(
         text->startsWith("An unexpected memory leak has occurred. "
                          "The unexpected small block leaks are:\n\n"))
         << text->toStdString();
-    EXPECT_TRUE(text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TModule x 3")))
-        << text->toStdString();
-    EXPECT_TRUE(
-        text->contains(QRegularExpression("\n\\d+ - \\d+ bytes: [^\n]*TSimpleSettingsManager x 1")))
+    EXPECT_TRUE(text->contains("\n33 - 48 bytes: TModule x 3")) << text->toStdString();
+    EXPECT_TRUE(text->contains("\n193 - 208 bytes: TSimpleSettingsManager x 1"))
         << text->toStdString();
     EXPECT_FALSE(text->contains("TSetting x")) << text->toStdString();
 }

@@ -3,13 +3,8 @@
 #include <QStringList>
 #include <cstdio>
 #include <map>
-#include <vector>
 
-#include "analysis/AnalysisManager.h"
-#include "analysis/AnalysisObjects.h"
 #include "platform/LiveObjects.h"
-#include "settings/RootOrUserDirFileNameComposer.h"
-#include "settings/SimpleSettingsManager.h"
 
 namespace pasdeps {
 namespace {
@@ -18,55 +13,23 @@ namespace {
 constexpr std::size_t kSmallBlockGranularity = 16;
 constexpr std::size_t kLargestSmallBlock = 2608;
 
-std::size_t ObjectSize(live::Kind kind) {
-    switch (kind) {
-        case live::Kind::Module:
-            return sizeof(TModule);
-        case live::Kind::ModuleList:
-            return sizeof(TModuleList);
-        case live::Kind::ModulesListList:
-            return sizeof(TModulesListList);
-        case live::Kind::AnalysisManager:
-            return sizeof(TAnalysisManager);
-        case live::Kind::Setting:
-            return sizeof(TSetting);
-        case live::Kind::SettingsList:
-            return sizeof(TSettingsList);
-        case live::Kind::SettingsManager:
-            return sizeof(TSimpleSettingsManager);
-        case live::Kind::FileNameComposer:
-            return sizeof(TRootOrUserDirFileNameComposer);
-        case live::Kind::KindCount:
-            break;
-    }
-    return 0;
-}
-
 }  // namespace
 
-LiveCounts CurrentLiveCounts() noexcept {
-    LiveCounts counts{};
-    for (std::size_t k = 0; k < live::kKindCount; ++k)
-        counts[k] = live::Count(static_cast<live::Kind>(k));
-    return counts;
-}
+LiveCounts CurrentLiveCounts() { return live::Counts(); }
 
 std::optional<QString> LeakReportText(const LiveCounts& counts) {
     // Upper end of the size class -> "Kind x count" parts, in kind order.
     std::map<std::size_t, QStringList> small;
     QStringList large;
-    for (std::size_t k = 0; k < live::kKindCount; ++k) {
-        if (counts[k] <= 0) continue;
-        const auto kind = static_cast<live::Kind>(k);
-        const std::size_t size = ObjectSize(kind);
-        if (size > kLargestSmallBlock) {
-            for (long i = 0; i < counts[k]; ++i) large << QString::number(size);
+    for (const live::KindCount& kind : counts) {
+        if (kind.count <= 0) continue;
+        if (kind.size > kLargestSmallBlock) {
+            for (long i = 0; i < kind.count; ++i) large << QString::number(kind.size);
             continue;
         }
-        const std::size_t upper =
-            (size + kSmallBlockGranularity - 1) / kSmallBlockGranularity * kSmallBlockGranularity;
-        small[upper]
-            << QStringLiteral("%1 x %2").arg(QLatin1String(live::KindName(kind))).arg(counts[k]);
+        const std::size_t upper = (kind.size + kSmallBlockGranularity - 1) /
+                                  kSmallBlockGranularity * kSmallBlockGranularity;
+        small[upper] << QStringLiteral("%1 x %2").arg(QLatin1String(kind.name)).arg(kind.count);
     }
     if (small.empty() && large.empty()) return std::nullopt;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/LiveObjects.h"
 #include "ui/window/ErrorDisplay.h"
@@ -15,10 +15,10 @@ inline bool ReportMemoryLeaksOnShutdown = false;
 
 inline constexpr const char* kLeakReportTitle = "Unexpected Memory Leak";
 
-// The number of live objects of each kind, indexed by live::Kind.
-using LiveCounts = std::array<long, live::kKindCount>;
+// Each counted kind with its name, size and number of live objects.
+using LiveCounts = std::vector<live::KindCount>;
 
-LiveCounts CurrentLiveCounts() noexcept;
+LiveCounts CurrentLiveCounts();
 
 // The report's text for the given counts, or none when no object remains.
 // Objects are grouped by size class the way a heap reports small blocks: one

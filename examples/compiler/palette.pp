@@ -1,0 +1,7 @@
+unit Palette;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,12 @@
+unit Scene;
+
+interface
+
+uses
+  Render;
+
+implementation
+
+{$I scenetrace.inc}
+
+end.

@@ -1,0 +1,7 @@
+unit Trace;
+
+interface
+
+implementation
+
+end.
