@@ -148,8 +148,8 @@ private:
                 AddProblem(slot, ProblemKind::MissingInclude, include.at,
                            include.tooDeep ? std::string("Including include files exceeds a "
                                                          "depth of 16.")
-                           : delphi_ ? "File not found: '" + include.name + "'"
-                                     : "Cannot open include file \"" + include.name + "\"",
+                           : delphi_       ? "File not found: '" + include.name + "'"
+                                           : "Cannot open include file \"" + include.name + "\"",
                            {});
             } else {
                 const ModuleClause& clause = module.clauses[step.index];
