@@ -158,6 +158,7 @@ void Preprocessor::Start(const std::string& path, std::string_view bytes,
     commentStyle_ = CommentStyle::None;
     commentLevel_ = 0;
     out_.clear();
+    dropping_ = false;
     outPos_ = 0;
     handedOut_ = 0;
     ended_ = false;
@@ -209,22 +210,22 @@ bool Preprocessor::LeaveFile() {
     return true;
 }
 
-void Preprocessor::DropRun(std::size_t count) {
-    const std::size_t start = out_.size();
-    out_.append(data_ + pos_, count);
-    for (std::size_t i = start; i < out_.size(); ++i) {
-        if (out_[i] != '\n' && out_[i] != '\r') out_[i] = ' ';
-    }
-    pos_ += count;
+void Preprocessor::Resume() {
+    segments_.push_back({handedOut_ + out_.size(), frames_.back().file, pos_});
+    dropping_ = false;
 }
 
 std::size_t Preprocessor::Read(char* into, std::size_t capacity) {
-    if (out_.size() - outPos_ < capacity && !ended_) {
-        // What was handed out goes, so that out_ holds about one chunk.
+    // Text is made only when all made before is handed out, a step at a
+    // time (fewer bytes than asked are no end): a reader that stops early
+    // has the preprocessor read no further than itself, and what the reading
+    // meets (include files it cannot open, conditions it cannot evaluate)
+    // ends where the reader stopped, whatever the size of its chunks.
+    if (outPos_ == out_.size() && !ended_) {
         handedOut_ += outPos_;
-        out_.erase(0, outPos_);
+        out_.clear();
         outPos_ = 0;
-        Produce(capacity);
+        Produce(1);
     }
     const std::size_t count = std::min(capacity, out_.size() - outPos_);
     std::memcpy(into, out_.data() + outPos_, count);
@@ -312,8 +313,7 @@ void Preprocessor::ActiveStep() {
     std::size_t stop = pos_;
     while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
     if (stop > pos_) {
-        out_.append(data_ + pos_, stop - pos_);
-        pos_ = stop;
+        KeepRun(stop - pos_);
         return;
     }
     switch (C()) {

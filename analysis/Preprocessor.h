@@ -2,10 +2,9 @@
 
 // The compiler's reading of one module, between the file and the lexer: the
 // conditional directives are evaluated, include files spliced in where they
-// are named, and what the compiler would not read is blanked out. The text
-// yielded keeps one byte for each byte of the files it comes from (comments,
-// directives and skipped text become blanks, their line breaks stay), so an
-// offset in it maps back to a file, a line and a column.
+// are named, and what the compiler would not read is left out. The text
+// yielded is the text read, each run of comments, directives and skipped text
+// one blank; every offset in it maps back to a file, a line and a column.
 
 #include <array>
 #include <cstddef>
@@ -105,6 +104,8 @@ private:
         std::size_t file = 0;
         std::size_t pos = 0;
     };
+    // From `outOffset` on, the text yielded is the bytes of `file` from
+    // `inOffset` on.
     struct Segment {
         std::size_t outOffset = 0;
         std::size_t file = 0;
@@ -141,12 +142,23 @@ private:
     // At the end of what is read of the innermost file: reads on, or goes
     // back to the file that included it. False at the end of the module.
     bool MoreText();
-    void Keep() { out_ += data_[pos_++]; }
-    void Drop() {
-        const char c = data_[pos_++];
-        out_ += c == '\n' || c == '\r' ? c : ' ';
+    void Keep() { KeepRun(1); }
+    void KeepRun(std::size_t count) {
+        if (dropping_) Resume();
+        out_.append(data_ + pos_, count);
+        pos_ += count;
     }
-    void DropRun(std::size_t count);
+    void Drop() { DropRun(1); }
+    // A run of text left out is one blank, so that the tokens around it stay
+    // apart, and the lexer does not read it over.
+    void DropRun(std::size_t count) {
+        pos_ += count;
+        if (dropping_ || count == 0) return;
+        out_ += ' ';
+        dropping_ = true;
+    }
+    // After text left out: where the text yielded goes on in the file.
+    void Resume();
     // At the end of an include file: back to the file that included it.
     // False at the end of the module.
     bool LeaveFile();
@@ -218,7 +230,8 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
 
-    std::string out_;  // yielded text not yet handed out, from outPos_
+    std::string out_;        // yielded text not yet handed out, from outPos_
+    bool dropping_ = false;  // out_ ends in the blank of a run left out
     std::size_t outPos_ = 0;
     std::size_t handedOut_ = 0;  // bytes before out_[0]
     bool ended_ = true;

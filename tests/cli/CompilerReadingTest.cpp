@@ -218,20 +218,35 @@ INSTANTIATE_TEST_SUITE_P(
 // What the reading could not do is said on standard error, after the report.
 TEST(CompilerReadingMessagesTest, MissingIncludesClauseErrorsAndUnknownConditions) {
     const TempFolder folder;
-    folder.Write("main.pp",
-                 "unit main;\ninterface\nuses a, {$I bad.inc} c;\n"
-                 "implementation\n{$I gone.inc}\n{$IF declared(X) or SizeOf(Y) > 1}{$ENDIF}\n"
-                 "{$IF declared(X)}{$ENDIF}\nend.\n");
+    folder.Write(
+        "main.pp",
+        "unit main;\ninterface\n{$I gone.inc}\n{$IF declared(X) or SizeOf(Y) > 1}{$ENDIF}\n"
+        "{$IF declared(X)}{$ENDIF}\nuses a, {$I bad.inc} c;\nimplementation\nend.\n");
     folder.Write("bad.inc", "\n  b b,");
     const Outcome outcome = RunCliIn(folder.Str(), {"unused", "--target", "fpc-linux-x86_64", "."});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "main (./main.pp)\n");
     EXPECT_EQ(outcome.err,
               "pasdeps-cli: warning: ./bad.inc:2: unexpected \"b\" in uses clause\n"
-              "pasdeps-cli: warning: ./main.pp:5: cannot open include file \"gone.inc\"\n"
+              "pasdeps-cli: warning: ./main.pp:3: cannot open include file \"gone.inc\"\n"
               "pasdeps-cli: note: 2 conditions could not be evaluated and took the false branch "
               "(--unknown true takes the other)\n"
               "pasdeps-cli: 2 warnings\n");
+}
+
+// The graph reads a module only up to the end of its clauses: an include
+// file or a condition after that is not met, however short the file, and
+// nothing is said of it.
+TEST(CompilerReadingMessagesTest, NothingIsSaidOfTextPastTheReading) {
+    const TempFolder folder;
+    folder.Write("main.pp",
+                 "unit main;\ninterface\nuses a;\nimplementation\nuses b;\n"
+                 "{$I gone.inc}\n{$IF declared(X)}{$ENDIF}\nend.\n");
+    folder.Write("prog.pp", "program prog;\nuses main;\n{$I data.inc}\nbegin\nend.\n");
+    const Outcome outcome = RunCliIn(folder.Str(), {"unused", "--target", "fpc-linux-x86_64", "."});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");  // prog uses main, and a program is never unused
+    EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace
