@@ -1,6 +1,7 @@
 #include "analysis/AnalysisManager.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/FolderReading.h"
 #include "platform/FileRoutines.h"
@@ -32,25 +33,36 @@ std::string_view CleanedName(std::string_view text, std::string& scratch) {
     return TrimControlsAndBlanks(scratch);
 }
 
-void AppendName(std::string_view piece, TModuleList& list) {
-    std::string scratch;
-    list.Add(std::make_unique<TModule>(CleanedName(piece, scratch)));
-}
-
 void AppendNames(std::string_view text, TModuleList& list) {
     // The first line of a clause usually holds all of it; later lines let the
     // list grow as it will, so a clause of many lines stays linear.
     if (list.Count() == 0) {
         list.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
     }
+    // The names become shared texts a batch at a time (SharedText::MakeAll).
+    constexpr std::size_t kBatch = 16;
+    std::array<std::string, kBatch> scratch;
+    std::array<std::string_view, kBatch> names;
+    std::array<SharedText, kBatch> shared;
+    std::size_t count = 0;
+    const auto flush = [&] {
+        SharedText::MakeAll({names.data(), count}, {shared.data(), count});
+        for (std::size_t i = 0; i < count; ++i) list.Add(std::make_unique<TModule>(shared[i]));
+        count = 0;
+    };
+    const auto append = [&](std::string_view piece) {
+        names[count] = CleanedName(piece, scratch[count]);
+        if (++count == kBatch) flush();
+    };
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string_view::npos;
          comma = text.find(',', start)) {
-        AppendName(text.substr(start, comma - start), list);
+        append(text.substr(start, comma - start));
         start = comma + 1;
     }
     // An empty rest (nothing after the last comma) gives no name; blanks do.
-    if (start < text.size()) AppendName(text.substr(start), list);
+    if (start < text.size()) append(text.substr(start));
+    flush();
 }
 
 }  // namespace

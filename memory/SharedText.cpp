@@ -1,10 +1,12 @@
 #include "memory/SharedText.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -15,15 +17,30 @@ namespace pasdeps {
 
 namespace {
 
-// Sharded, so that the threads reading files seldom wait for each other; each
-// shard is an open-addressing table of (hash, text), so a lookup touches one
-// slot and, on a likely match, the text itself.
+// Sharded open-addressing tables of (hash, text). A text already stored is
+// found without a lock: slots are only ever filled, never changed, and a
+// table that grows is replaced by a larger copy while the old one stays
+// readable. Only a text met for the first time takes its shard's lock.
 class TextStore {
 public:
     const SharedText::Entry* Find(std::string_view text, std::uint64_t hash) {
         Shard& shard = shards_[hash >> (64 - kShardBits)];
+        if (const SharedText::Entry* found = shard.Lookup(text, hash)) return found;
         std::lock_guard lock(shard.mutex);
-        return shard.Find(text, hash, nextId_);
+        return shard.FindOrAdd(text, hash, nextId_);
+    }
+
+    // Asks the processor to bring the text's first slot, and then what that
+    // slot holds, towards it; changes nothing.
+    void PrefetchSlot(std::uint64_t hash) const {
+        if (const Slot* slot = shards_[hash >> (64 - kShardBits)].FirstSlot(hash))
+            __builtin_prefetch(slot);
+    }
+    void PrefetchEntry(std::uint64_t hash) const {
+        if (const Slot* slot = shards_[hash >> (64 - kShardBits)].FirstSlot(hash)) {
+            if (const SharedText::Entry* entry = slot->entry.load(std::memory_order_relaxed))
+                __builtin_prefetch(entry);
+        }
     }
 
     std::uint32_t IdLimit() const noexcept { return nextId_.load(); }
@@ -32,42 +49,81 @@ private:
     static constexpr unsigned kShardBits = 6;
 
     struct Slot {
-        std::uint64_t hash = 0;
-        const SharedText::Entry* entry = nullptr;  // none: the slot is free
+        std::atomic<std::uint64_t> hash{0};
+        std::atomic<const SharedText::Entry*> entry{nullptr};  // none: the slot is free
+    };
+
+    struct Table {
+        explicit Table(std::size_t size) : slots(std::make_unique<Slot[]>(size)), mask(size - 1) {}
+        std::unique_ptr<Slot[]> slots;  // a power of two in size, at most half used
+        std::size_t mask;
     };
 
     struct Shard {
+        std::atomic<const Table*> table{nullptr};
         std::mutex mutex;
-        std::vector<Slot> slots;                // a power of two in size, at most half used
-        std::deque<SharedText::Entry> entries;  // a deque never moves what it holds: the identities
+        std::vector<std::unique_ptr<Table>> tables;  // the current one last; guarded by mutex
+        std::deque<SharedText::Entry> entries;       // never moves what it holds: the identities
 
-        const SharedText::Entry* Find(std::string_view text, std::uint64_t hash,
-                                      std::atomic<std::uint32_t>& nextId) {
-            if (slots.empty()) slots.resize(kFirstSize);
-            const std::size_t mask = slots.size() - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-                Slot& slot = slots[i];
-                if (slot.entry == nullptr) {
-                    const SharedText::Entry* entry = &entries.emplace_back(
-                        SharedText::Entry{std::string(text), nextId.fetch_add(1)});
-                    slot = {hash, entry};
-                    if (entries.size() * 2 > slots.size()) Grow();
+        const Slot* FirstSlot(std::uint64_t hash) const {
+            const Table* current = table.load(std::memory_order_acquire);
+            return current != nullptr ? &current->slots[hash & current->mask] : nullptr;
+        }
+
+        // Without the lock: the text's entry, or none when it is not (yet) stored.
+        const SharedText::Entry* Lookup(std::string_view text, std::uint64_t hash) const {
+            const Table* current = table.load(std::memory_order_acquire);
+            if (current == nullptr) return nullptr;
+            for (std::size_t i = hash & current->mask;; i = (i + 1) & current->mask) {
+                const Slot& slot = current->slots[i];
+                const SharedText::Entry* entry = slot.entry.load(std::memory_order_acquire);
+                if (entry == nullptr) return nullptr;
+                if (slot.hash.load(std::memory_order_relaxed) == hash && entry->text == text)
                     return entry;
-                }
-                if (slot.hash == hash && slot.entry->text == text) return slot.entry;
             }
         }
 
-        void Grow() {
-            std::vector<Slot> larger(slots.size() * 2);
-            const std::size_t mask = larger.size() - 1;
-            for (const Slot& slot : slots) {
-                if (slot.entry == nullptr) continue;
-                std::size_t i = slot.hash & mask;
-                while (larger[i].entry != nullptr) i = (i + 1) & mask;
-                larger[i] = slot;
+        // Under the lock.
+        const SharedText::Entry* FindOrAdd(std::string_view text, std::uint64_t hash,
+                                           std::atomic<std::uint32_t>& nextId) {
+            if (tables.empty()) Publish(std::make_unique<Table>(kFirstSize));
+            Table& current = *tables.back();
+            for (std::size_t i = hash & current.mask;; i = (i + 1) & current.mask) {
+                Slot& slot = current.slots[i];
+                const SharedText::Entry* entry = slot.entry.load(std::memory_order_relaxed);
+                if (entry == nullptr) {
+                    entry = &entries.emplace_back(
+                        SharedText::Entry{std::string(text), nextId.fetch_add(1)});
+                    slot.hash.store(hash, std::memory_order_relaxed);
+                    slot.entry.store(entry, std::memory_order_release);
+                    if (entries.size() * 2 > current.mask + 1) Grow(current);
+                    return entry;
+                }
+                if (slot.hash.load(std::memory_order_relaxed) == hash && entry->text == text)
+                    return entry;
             }
-            slots = std::move(larger);
+        }
+
+        // Readers may still probe the old table; it is kept until the store ends.
+        void Grow(const Table& old) {
+            auto larger = std::make_unique<Table>((old.mask + 1) * 2);
+            for (std::size_t j = 0; j <= old.mask; ++j) {
+                const Slot& slot = old.slots[j];
+                const SharedText::Entry* entry = slot.entry.load(std::memory_order_relaxed);
+                if (entry == nullptr) continue;
+                const std::uint64_t hash = slot.hash.load(std::memory_order_relaxed);
+                std::size_t i = hash & larger->mask;
+                while (larger->slots[i].entry.load(std::memory_order_relaxed) != nullptr)
+                    i = (i + 1) & larger->mask;
+                larger->slots[i].hash.store(hash, std::memory_order_relaxed);
+                larger->slots[i].entry.store(entry, std::memory_order_relaxed);
+            }
+            Publish(std::move(larger));
+        }
+
+        void Publish(std::unique_ptr<Table> next) {
+            table.store(next.get(), std::memory_order_release);
+            tables.push_back(std::move(next));
         }
 
         static constexpr std::size_t kFirstSize = 256;
@@ -82,32 +138,32 @@ TextStore& Store() {
     return store.get();
 }
 
-}  // namespace
-
-namespace {
-
-// Names recur (every unit is named by many others, library units by most), so
-// each thread remembers recent texts and finds them again without a lock
-// (figures in bench/README.md).
-const SharedText::Entry* FindShared(std::string_view text) {
-    struct Remembered {
-        std::uint64_t hash;
-        const SharedText::Entry* entry;
-    };
-    constexpr std::size_t kRemembered = 4096;
-    thread_local std::array<Remembered, kRemembered> recent{};
-
-    const std::uint64_t hash = std::hash<std::string_view>{}(text);
-    Remembered& slot = recent[hash % kRemembered];
-    if (slot.entry != nullptr && slot.hash == hash && slot.entry->text == text) return slot.entry;
-    slot = {hash, Store().Find(text, hash)};
-    return slot.entry;
-}
+std::uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 }  // namespace
 
 SharedText::SharedText(std::string_view text)
-    : entry_(text.empty() ? &kEmptySharedText : FindShared(text)) {}
+    : entry_(text.empty() ? &kEmptySharedText : Store().Find(text, HashOf(text))) {}
+
+void SharedText::MakeAll(std::span<const std::string_view> texts, std::span<SharedText> into) {
+    // Three passes over a batch: the slots asked for, then what they hold,
+    // then the lookups, which find both at hand.
+    constexpr std::size_t kBatch = 16;
+    TextStore& store = Store();
+    std::array<std::uint64_t, kBatch> hashes;
+    for (std::size_t start = 0; start < texts.size(); start += kBatch) {
+        const std::size_t count = std::min(kBatch, texts.size() - start);
+        for (std::size_t i = 0; i < count; ++i) {
+            hashes[i] = HashOf(texts[start + i]);
+            store.PrefetchSlot(hashes[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i) store.PrefetchEntry(hashes[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view text = texts[start + i];
+            into[start + i].entry_ = text.empty() ? &kEmptySharedText : store.Find(text, hashes[i]);
+        }
+    }
+}
 
 std::uint32_t SharedText::IdLimit() noexcept { return Store().IdLimit(); }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ public:
     explicit SharedText(std::string_view text);  // safe from any thread
 
     SharedText& operator=(std::string_view text) { return *this = SharedText(text); }
+
+    // into[i] = SharedText(texts[i]) for each text; the sizes are equal. Among
+    // many distinct texts a lookup is a few walks to memory, and a batch
+    // makes them side by side rather than one after another.
+    static void MakeAll(std::span<const std::string_view> texts, std::span<SharedText> into);
 
     const std::string& str() const noexcept { return entry_->text; }
     operator const std::string&() const noexcept { return entry_->text; }

@@ -102,15 +102,16 @@ TEST_F(GraphPanelsTest, ViewMenuFollowsFileAndThePanelsStartHidden) {
     EXPECT_EQ(Titles(form.MainMenu1->actions()), (QStringList{"Файл", "Вид"}));
     EXPECT_EQ(form.N1->actions().back()->text(), "Выход");
     QList<QAction*> entries = PanelsOf(form)->ViewMenu()->actions();
-    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф", "", "Назад"}));
+    EXPECT_EQ(Titles(entries), (QStringList{"Циклы", "Граф", "Проверка", "", "Назад"}));
     EXPECT_EQ(entries.back()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
-    entries.resize(2);
+    entries.resize(3);
     for (const QAction* entry : entries) {
         EXPECT_TRUE(entry->isCheckable());
         EXPECT_FALSE(entry->isChecked());
     }
     EXPECT_FALSE(PanelsOf(form)->CyclesDock()->isVisible());
     EXPECT_FALSE(PanelsOf(form)->GraphDock()->isVisible());
+    EXPECT_FALSE(PanelsOf(form)->CheckDock()->isVisible());
     // Untouched panels leave the settings file as it always was.
     Exit();
     EXPECT_EQ(SettingsText(), "[Dirs]\r\nLastDir=\r\n");
@@ -262,15 +263,18 @@ TEST_F(GraphPanelsTest, ShowingThePanelsKeepsTheWholeWindowOnASmallScreen) {
     ASSERT_LT(screen.width(), 1300);
     form.move(screen.right() - form.frameGeometry().width() - 20, screen.top() + 10);
     QApplication::processEvents();
-    for (const int entry : {0, 1}) {
+    for (const int entry : {0, 1, 2}) {
         PanelsOf(form)->ViewMenu()->actions().at(entry)->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(screen.contains(form.frameGeometry())) << entry;
     }
-    // The panels took what the screen could not give from the tree.
+    // The panels took what the screen could not give from the tree; the one
+    // below it took some of its height.
     EXPECT_EQ(form.frameGeometry().width(), screen.width());
     EXPECT_GT(PanelsOf(form)->GraphDock()->width(), 0);
     EXPECT_GT(form.TreeView1->width(), 0);
+    EXPECT_GT(PanelsOf(form)->CheckDock()->height(), 0);
+    EXPECT_GT(form.TreeView1->height(), 0);
     PanelsOf(form)->ViewMenu()->actions().at(1)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(screen.contains(form.frameGeometry()));

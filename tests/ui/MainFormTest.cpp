@@ -593,7 +593,8 @@ TEST_F(MainFormTest, ExportStandsBeforeExitAndWaitsForAResult) {
     TempFolder folder, target;
     WriteMutualFixture(folder);
     TForm1& form = Start();
-    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{Named<QAction>(form, "ExportAction"), form.N2}));
+    EXPECT_EQ(form.N1->actions(), (QList<QAction*>{Named<QAction>(form, "OpenProjectAction"),
+                                                   Named<QAction>(form, "ExportAction"), form.N2}));
     EXPECT_EQ(Named<QAction>(form, "ExportAction")->text(), QStringLiteral("Экспорт…"));
     EXPECT_FALSE(Named<QAction>(form, "ExportAction")->isEnabled());
     form.ExportActionExecute();

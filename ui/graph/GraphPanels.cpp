@@ -14,6 +14,7 @@
 
 #include "settings/SimpleSettingsManager.h"
 #include "ui/common/ScreenFit.h"
+#include "ui/graph/CheckPanel.h"
 #include "ui/graph/CyclesPanel.h"
 #include "ui/graph/GraphPanel.h"
 
@@ -24,6 +25,8 @@ QString Tr(const char* text) { return QString::fromUtf8(text); }
 
 // The width a panel takes when it appears, in pixels.
 constexpr int kGraphWidth = 420;
+// The height "Проверка" takes below the tree when it appears, in pixels.
+constexpr int kCheckHeight = 180;
 
 // The part of the window's screen that windows may use (all of it where no
 // window manager reserves any).
@@ -86,24 +89,31 @@ GraphPanels::GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettings
       viewMenu_(menuBar->addMenu(Tr(kViewMenuTitle))),
       cyclesDock_(nullptr),
       graphDock_(nullptr),
+      checkDock_(nullptr),
       cycles_(new CyclesPanel),
-      graph_(new GraphPanel) {
+      graph_(new GraphPanel),
+      check_(new CheckPanel) {
     viewMenu_->setObjectName(QStringLiteral("ViewMenu"));
     cyclesDock_ = MakeDock(window, kCyclesPanelTitle, "CyclesDock", cycles_);
     graphDock_ = MakeDock(window, kGraphPanelTitle, "GraphDock", graph_);
     window->addDockWidget(Qt::LeftDockWidgetArea, cyclesDock_);
+    check_->setObjectName(QStringLiteral("CheckPanel"));
+    checkDock_ = MakeDock(window, kCheckPanelTitle, "CheckDock", check_);
     window->addDockWidget(Qt::RightDockWidgetArea, graphDock_);
+    window->addDockWidget(Qt::BottomDockWidgetArea, checkDock_);
     AddPanel(cyclesDock_, kCyclesShownIdent, cycles_->sizeHint().width());
     AddPanel(graphDock_, kGraphShownIdent, kGraphWidth);
+    AddPanel(checkDock_, kCheckShownIdent, kCheckHeight);
     // The picture's own command, with its shortcut shown where it can be found.
     viewMenu_->addSeparator();
     viewMenu_->addAction(graph_->BackAction());
     connect(cycles_, &CyclesPanel::UnitChosen, this, &GraphPanels::UnitChosen);
     connect(graph_, &GraphPanel::UnitChosen, this, &GraphPanels::UnitChosen);
+    connect(check_, &CheckPanel::UnitChosen, this, &GraphPanels::ProblemUnitChosen);
 
     RestoreLayout();
     window->installEventFilter(this);
-    for (QDockWidget* dock : {cyclesDock_, graphDock_}) {
+    for (QDockWidget* dock : {cyclesDock_, graphDock_, checkDock_}) {
         dock->installEventFilter(this);
         const auto moved = [this] {
             if (!window_->isVisible()) return;
@@ -167,9 +177,11 @@ void GraphPanels::RestoreLayout() {
     // is [Panels]' to say.
     const bool cyclesShown = cyclesDock_->isVisibleTo(window_);
     const bool graphShown = graphDock_->isVisibleTo(window_);
+    const bool checkShown = checkDock_->isVisibleTo(window_);
     window_->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(docks)));
     cyclesDock_->setVisible(cyclesShown);
     graphDock_->setVisible(graphShown);
+    checkDock_->setVisible(checkShown);
 }
 
 void GraphPanels::KeepOnScreen() {
@@ -202,6 +214,16 @@ void GraphPanels::AddPanel(QDockWidget* dock, const char* ident, int width) {
 
 void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
     if (window_->isMaximized() || window_->isFullScreen() || dock->isFloating()) return;
+    const Qt::DockWidgetArea area = window_->dockWidgetArea(dock);
+    if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea) {
+        // A panel above or below the tree takes its height from the tree, at
+        // most a third of the window, and leaves the window's frame alone.
+        if (shown) {
+            window_->resizeDocks({dock}, {std::min(width, std::max(window_->height() / 3, 1))},
+                                 Qt::Vertical);
+        }
+        return;
+    }
     // The window grows by a panel that appears as far as its screen allows,
     // and the panel takes the rest from the tree; a panel that goes gives its
     // room back. Either way the whole frame stays on the screen.
@@ -217,8 +239,12 @@ void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
     // At most half of what the other panels leave, so that the tree keeps
     // room of its own on a screen too small for all.
     int others = 0;
-    for (const QDockWidget* other : {cyclesDock_, graphDock_})
-        if (other != dock && other->isVisible() && !other->isFloating()) others += other->width();
+    for (QDockWidget* other : {cyclesDock_, graphDock_, checkDock_}) {
+        const Qt::DockWidgetArea side = window_->dockWidgetArea(other);
+        if (other != dock && other->isVisible() && !other->isFloating() &&
+            (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea))
+            others += other->width();
+    }
     const int room = window_->width() - others;
     window_->resizeDocks({dock}, {std::min(width, std::max(room / 2, 1))}, Qt::Horizontal);
 }
@@ -226,6 +252,10 @@ void GraphPanels::Fit(QDockWidget* dock, int width, bool shown) {
 void GraphPanels::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     cycles_->SetFindings(findings);
     graph_->SetFindings(std::move(findings));
+}
+
+void GraphPanels::SetProject(std::shared_ptr<const ProjectOverview> project) {
+    check_->SetProject(std::move(project));
 }
 
 void GraphPanels::ShowUnit(const std::string& path) { graph_->ShowUnit(path); }

@@ -6,6 +6,7 @@
 
 #include "analysis/GraphFindings.h"
 #include "analysis/UnitGraph.h"
+#include "projects/ProjectOverview.h"
 
 class QDockWidget;
 class QMainWindow;
@@ -16,6 +17,7 @@ namespace pasdeps {
 
 class TSimpleSettingsManager;
 
+class CheckPanel;
 class CyclesPanel;
 class GraphPanel;
 
@@ -25,6 +27,7 @@ inline constexpr const char* kViewMenuTitle = "Вид";
 inline constexpr const char* kPanelsSection = "Panels";
 inline constexpr const char* kCyclesShownIdent = "Cycles";
 inline constexpr const char* kGraphShownIdent = "Graph";
+inline constexpr const char* kCheckShownIdent = "Check";
 // The window's place and size ("left,top,width,height" inside its frame),
 // its frame's margins in the same form, and the panels' arrangement (Qt's
 // saved state, Base64); written at closing once the user has shown, hidden,
@@ -35,9 +38,10 @@ inline constexpr const char* kGeometryIdent = "Geometry";
 inline constexpr const char* kFrameIdent = "Frame";
 inline constexpr const char* kDocksIdent = "Docks";
 
-// The window's two graph panels, "Циклы" and "Граф", as dock widgets, and the
-// menu "Вид" that shows and hides them. Both are hidden until asked for; the
-// choice is kept in the settings store. Owned by the window, as its child.
+// The window's panels over the unit graph, "Циклы" and "Граф", and the
+// compiler's verdict on a program, "Проверка", as dock widgets, and the menu
+// "Вид" that shows and hides them. Each is hidden until asked for; the choice
+// is kept in the settings store. Owned by the window, as its child.
 class GraphPanels final : public QObject {
     Q_OBJECT
 public:
@@ -46,20 +50,26 @@ public:
     // owned and outlives this object.
     GraphPanels(QMainWindow* window, QMenuBar* menuBar, TSimpleSettingsManager& settings);
 
-    // A new analysis for both panels, its findings already worked out.
+    // A new analysis for the graph's panels, its findings already worked out.
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
+    // A program loaded: its check for "Проверка".
+    void SetProject(std::shared_ptr<const ProjectOverview> project);
     // The unit selected in the tree, by its file; empty when there is none.
     void ShowUnit(const std::string& path);
 
     QMenu* ViewMenu() const noexcept { return viewMenu_; }
     QDockWidget* CyclesDock() const noexcept { return cyclesDock_; }
     QDockWidget* GraphDock() const noexcept { return graphDock_; }
+    QDockWidget* CheckDock() const noexcept { return checkDock_; }
     CyclesPanel* Cycles() const noexcept { return cycles_; }
     GraphPanel* Graph() const noexcept { return graph_; }
+    CheckPanel* Check() const noexcept { return check_; }
 
 signals:
     // A panel asks for this module to be selected in the tree.
     void UnitChosen(const std::string& path);
+    // "Проверка" asks for the module of a problem to be shown.
+    void ProblemUnitChosen(const std::string& path);
 
 protected:
     // The window's closing (to save the layout) and the docks' resizing.
@@ -80,8 +90,10 @@ private:
     QMenu* viewMenu_;  // these are owned by the window's widgets
     QDockWidget* cyclesDock_;
     QDockWidget* graphDock_;
+    QDockWidget* checkDock_;
     CyclesPanel* cycles_;
     GraphPanel* graph_;
+    CheckPanel* check_;
     bool touched_ = false;  // the user showed, hid, moved or resized a panel
 };
 

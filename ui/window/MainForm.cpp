@@ -1,5 +1,6 @@
 #include "ui/window/MainForm.h"
 
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "ui/window/AnchorKeeper.h"
 #include "ui/window/ExportFile.h"
 #include "ui/window/LeakReport.h"
+#include "ui/window/ProjectController.h"
 
 namespace pasdeps {
 namespace {
@@ -56,12 +58,15 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     : QMainWindow(parent),
       errors_(std::move(services.applicationTitle), std::move(services.showMessageBox)),
       pickFolder_(std::move(services.pickFolder)),
-      pickSaveFile_(std::move(services.pickSaveFile)) {
+      pickSaveFile_(std::move(services.pickSaveFile)),
+      pickProjectFile_(std::move(services.pickProjectFile)),
+      chooseProjectOptions_(std::move(services.chooseProjectOptions)) {
     setupUi(this);
     setFont(FormFont());
     Label1->adjustSize();  // the label sizes itself to its text
     const QSize clientSize = centralwidget->property("designClientSize").toSize();
     new AnchorKeeper(centralwidget, clientSize);  // owned by the central widget
+    project_ = std::make_unique<ProjectController>(errors_, this);
     analysis_ = std::make_unique<AnalysisController>(*TreeView1, errors_, this);
     SetUpAnalysisControls();
     SetUpFindBar();
@@ -73,8 +78,13 @@ TForm1::TForm1(TFormServices services, QWidget* parent)
     connect(AnalyzeAction, &QAction::triggered, this, Guarded(&TForm1::AnalyzeActionExecute));
     connect(stopAction_, &QAction::triggered, this, Guarded(&TForm1::StopAnalysis));
     connect(exportAction_, &QAction::triggered, this, Guarded(&TForm1::ExportActionExecute));
-    connect(analysis_.get(), &AnalysisController::RunningChanged, this,
-            [this](bool running) { ShowRunning(running); });
+    connect(openProjectAction_, &QAction::triggered, this,
+            Guarded(&TForm1::OpenProjectActionExecute));
+    connect(analysis_.get(), &AnalysisController::RunningChanged, this, [this] { ShowRunning(); });
+    connect(project_.get(), &ProjectController::RunningChanged, this, [this] { ShowRunning(); });
+    connect(project_.get(), &ProjectController::StatusChanged, analysisStatus_, &QLabel::setText);
+    // Taken inside the controller's own guard, as the analysis' result is.
+    connect(project_.get(), &ProjectController::ResultTaken, this, [this] { ShowProject(); });
     connect(analysis_.get(), &AnalysisController::StatusChanged, analysisStatus_, &QLabel::setText);
     // Taken inside the controller's own guard: an error here is shown as the
     // analysis' own would be.
@@ -99,6 +109,10 @@ bool TForm1::AnalysisRunning() const noexcept {
 std::shared_ptr<const UnitGraphAnalysis> TForm1::CurrentGraph() const { return analysis_->Graph(); }
 
 void TForm1::SetUpAnalysisControls() {
+    openProjectAction_ = new QAction(QString::fromUtf8(kOpenProjectText), this);
+    openProjectAction_->setObjectName(QStringLiteral("OpenProjectAction"));
+    N1->insertAction(N2, openProjectAction_);
+
     exportAction_ = new QAction(QString::fromUtf8(kExportText), this);
     exportAction_->setObjectName(QStringLiteral("ExportAction"));
     exportAction_->setEnabled(false);  // until there is a result
@@ -235,20 +249,105 @@ void TForm1::dropEvent(QDropEvent* event) {
     OpenFolder(*folder);
 }
 
-void TForm1::StopAnalysis() { analysis_->Stop(); }
+void TForm1::StopAnalysis() {
+    analysis_->Stop();
+    project_->Stop();
+}
 
-void TForm1::ShowRunning(bool running) {
-    AnalyzeAction->setEnabled(!running);
-    BitBtn1->setEnabled(!running);
-    stopAction_->setEnabled(running);
-    stopButton_->setVisible(running);
+void TForm1::ShowRunning() {
+    const bool analysing = analysis_->Running();
+    const bool loading = project_->Running();
+    AnalyzeAction->setEnabled(!analysing);
+    BitBtn1->setEnabled(!analysing);
+    openProjectAction_->setEnabled(!loading);
+    stopAction_->setEnabled(analysing || loading);
+    stopButton_->setVisible(analysing || loading);
 }
 
 void TForm1::ShowResult() {
     const std::shared_ptr<const UnitGraphAnalysis>& graph = analysis_->Graph();
     exportAction_->setEnabled(graph != nullptr);
+    shownProject_.reset();
     if (panels_ != nullptr) panels_->SetFindings(analysis_->Findings());
     if (graph) emit GraphChanged(graph);
+}
+
+bool TForm1::ProjectLoading() const noexcept { return project_->Running(); }
+
+std::shared_ptr<const ProjectOverview> TForm1::CurrentProject() const {
+    return project_->Project();
+}
+
+void TForm1::OpenProjectActionExecute() {
+    if (project_->Running()) return;
+    const std::optional<QString> chosen =
+        pickProjectFile_(this, QString::fromUtf8(kOpenProjectCaption),
+                         DisplayText(RememberedProjectFile(*SettingsManager())));
+    if (chosen) OpenProject(StoredText(*chosen));
+}
+
+void TForm1::OpenProject(const std::string& file) {
+    if (project_->Running()) return;
+    TSimpleSettingsManager& settings = *SettingsManager();
+    const ProjectFileOffer offer =
+        IsProjectFile(file) ? ReadProjectFileOffer(file) : ProjectFileOffer();
+    const std::optional<ProjectDialogChoices> choices =
+        chooseProjectOptions_(this, DisplayText(file), offer, RememberedProjectChoices(settings));
+    if (!choices) return;
+    ProgramRequest request = ProgramRequestFor(file, *choices);
+    RememberProject(settings, file, *choices);
+    project_->Start(std::move(request));
+}
+
+void TForm1::ShowProject() {
+    const std::shared_ptr<const ProjectOverview>& project = project_->Project();
+    if (!project || panels_ == nullptr) return;
+    shownProject_ = project;
+    panels_->SetProject(project);
+    panels_->SetFindings(project->findings);
+    // The verdict is what was asked for: its panel comes into view.
+    panels_->CheckDock()->show();
+    panels_->ShowUnit(
+        GraphFileOf(std::string(TreeView1->Model().UnitFileAt(TreeView1->currentIndex()))));
+}
+
+std::string TForm1::GraphFileOf(const std::string& treeFile) const {
+    if (!shownProject_ || treeFile.empty()) return treeFile;
+    const auto found = shownProject_->moduleFileByRealPath.find(RealFilePath(treeFile));
+    return found != shownProject_->moduleFileByRealPath.end() ? found->second : treeFile;
+}
+
+void TForm1::ShowProblemUnit(const std::string& path) {
+    if (SelectUnitInTree(path) || SelectSameFileInTree(path)) return;
+    if (panels_ == nullptr) return;
+    // The problem's program goes back into the panels when a folder's
+    // analysis has taken its place since.
+    const std::shared_ptr<const ProjectOverview>& project = project_->Project();
+    if (project && shownProject_ != project) {
+        shownProject_ = project;
+        panels_->SetFindings(project->findings);
+    }
+    panels_->GraphDock()->show();
+    panels_->ShowUnit(path);
+}
+
+bool TForm1::SelectSameFileInTree(const std::string& path) {
+    const ResultTreeModel& model = TreeView1->Model();
+    const std::string_view name = ExtractFileName(path);
+    std::string real;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex unit = model.index(row, 0);
+        const std::string_view file = model.UnitFileAt(unit);
+        // Only a file of the same name can be the same file; the real paths
+        // are worked out for those alone.
+        if (ExtractFileName(file) != name) continue;
+        if (real.empty()) real = RealFilePath(path);
+        if (RealFilePath(std::string(file)) != real) continue;
+        TreeView1->setCurrentIndex(unit);
+        TreeView1->scrollTo(unit);
+        return true;
+    }
+    return false;
 }
 
 void TForm1::ExportActionExecute() {
@@ -266,14 +365,21 @@ void TForm1::SetUpGraphPanels() {
     panels_ = new GraphPanels(this, MainMenu1, *SettingsManager());
     panels_->setObjectName(QStringLiteral("GraphPanels"));
     connect(panels_, &GraphPanels::UnitChosen, this, [this](const std::string& path) {
-        errors_.Run(this, [this, &path] { SelectUnitInTree(path); });
+        errors_.Run(this, [this, &path] {
+            // A program's modules may be spelled otherwise than the tree's.
+            if (!SelectUnitInTree(path) && shownProject_) SelectSameFileInTree(path);
+        });
     });
-    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, panels_,
-            [this](const QModelIndex& current) {
-                errors_.Run(this, [this, &current] {
-                    panels_->ShowUnit(std::string(TreeView1->Model().UnitFileAt(current)));
-                });
+    connect(panels_, &GraphPanels::ProblemUnitChosen, this, [this](const std::string& path) {
+        errors_.Run(this, [this, &path] { ShowProblemUnit(path); });
+    });
+    connect(
+        TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, panels_,
+        [this](const QModelIndex& current) {
+            errors_.Run(this, [this, &current] {
+                panels_->ShowUnit(GraphFileOf(std::string(TreeView1->Model().UnitFileAt(current))));
             });
+        });
 }
 
 bool TForm1::SelectUnitInTree(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "ui/tree/ResultTreeView.h"
 #include "ui/window/ErrorDisplay.h"
 #include "ui/window/FolderPicker.h"
+#include "ui/window/ProjectDialog.h"
 #include "ui/window/SaveFilePicker.h"
 #include "ui_MainForm.h"
 
@@ -24,6 +25,8 @@ namespace pasdeps {
 class AnalysisController;
 class FindBar;
 class GraphPanels;
+class ProjectController;
+struct ProjectOverview;
 
 inline constexpr const char* kSettingsFileName = "Settings.ini";
 // The folder of the settings file below the user's configuration folder.
@@ -41,6 +44,8 @@ struct TFormServices {
     ShowMessageBoxFn showMessageBox = ShowModalMessageBox;
     PickFolderFn pickFolder = PickFolderWithDialog;
     PickSaveFileFn pickSaveFile = PickSaveFileWithDialog;
+    PickProjectFileFn pickProjectFile = PickProjectFileWithDialog;
+    ChooseProjectOptionsFn chooseProjectOptions = ChooseProjectOptionsWithDialog;
 };
 
 // The program's one window: the folder edit with its browse button, the
@@ -49,9 +54,9 @@ struct TFormServices {
 // components (DirectoryEdit, BitBtn1, BitBtn2, Label1, TreeView1, MainMenu1,
 // N1, N2, ActionList1, SelectDirectoryAction, AnalyzeAction). The controls
 // added around them are private and found by their object names:
-// "ExportAction", "StopAction", "AnalysisStatus", "StopButton", "FindBar1",
-// "FindAction", "FindNextAction", "FindPreviousAction", and the panels'
-// "GraphPanels".
+// "OpenProjectAction", "ExportAction", "StopAction", "AnalysisStatus",
+// "StopButton", "FindBar1", "FindAction", "FindNextAction",
+// "FindPreviousAction", and the panels' "GraphPanels".
 //
 // Every handler, and every other command the window connects, runs through
 // the window's ErrorDisplay: an error that leaves it is shown in an error box
@@ -61,6 +66,13 @@ struct TFormServices {
 // one at a time; the window stays responsive, shows its progress in the
 // status bar and can stop it ("StopAction", Escape, the button "Стоп"). A
 // stopped or failed analysis leaves the tree as it was.
+//
+// "Файл" → "Открыть проект…" loads a program as the compiler would build it
+// (a main file or a project file), beside the tree and on a thread of its
+// own: the graph's panels then show the program's graph, "Проверка" its
+// problems; the tree, the folder edit and the remembered folder stay as they
+// are. The panels show whichever of the two, folder or program, was taken
+// last.
 class TForm1 : public QMainWindow, public Ui_Form1 {
     Q_OBJECT
 public:
@@ -94,6 +106,18 @@ public:
     // its analysis: `pasdeps FOLDER`, or a folder dropped onto the window. An
     // error is shown as a handler's is.
     void OpenFolder(const std::string& folder);
+    // Lets the user pick a main file or project file and then the choices it
+    // leaves open, and loads it as OpenProject does.
+    void OpenProjectActionExecute();
+    // Asks for the choices `file` leaves open (its build modes read first: a
+    // project file that cannot be read is an error and nothing changes),
+    // remembers them and the file, and starts loading. Does nothing when the
+    // user cancels, or while a program is being loaded or stopped.
+    void OpenProject(const std::string& file);
+    // Whether a program is being loaded.
+    bool ProjectLoading() const noexcept;
+    // The program last loaded; none before the first.
+    std::shared_ptr<const ProjectOverview> CurrentProject() const;
     // Saves the last result (ExportFormats.h) to a file the user names;
     // available once an analysis has succeeded.
     void ExportActionExecute();
@@ -105,6 +129,10 @@ public:
     // the last analysis named it) and scrolls to it; false when no unit of the
     // tree came from that file. Nodes are neither rebuilt nor opened.
     bool SelectUnitInTree(const std::string& path);
+    // Shows the module read from `path` (as a program's check names it): in
+    // the tree when a unit of the tree came from that file, however the path
+    // is spelled, else at the centre of the panel "Граф".
+    void ShowProblemUnit(const std::string& path);
 
     // The unit graph of the last successful analysis, or none before the
     // first one. Shared and never changed, so that panels and export can keep
@@ -129,9 +157,16 @@ private:
     void SetUpFindBar();
     // After FormCreate, since the panels read what the settings remember.
     void SetUpGraphPanels();
-    void ShowRunning(bool running);
+    void ShowRunning();
     // A successful analysis has filled the tree.
     void ShowResult();
+    // A program has been loaded.
+    void ShowProject();
+    // The file of the graph's module for a unit of the tree: itself, or for
+    // the graph of a program the module's file as the program spells it.
+    std::string GraphFileOf(const std::string& treeFile) const;
+    // Like SelectUnitInTree, comparing files by their real paths.
+    bool SelectSameFileInTree(const std::string& path);
     // `handler` as a slot that runs through the error display.
     template <class Handler>
     auto Guarded(Handler handler) {
@@ -148,8 +183,12 @@ private:
     ErrorDisplay errors_;
     PickFolderFn pickFolder_;
     PickSaveFileFn pickSaveFile_;
+    PickProjectFileFn pickProjectFile_;
+    ChooseProjectOptionsFn chooseProjectOptions_;
 
-    // "Файл" → "Экспорт…", before "Выход". These are children of the window.
+    // "Файл" → "Открыть проект…" and "Экспорт…", before "Выход". These are
+    // children of the window.
+    QAction* openProjectAction_ = nullptr;
     QAction* exportAction_ = nullptr;
     // The status bar's controls.
     QAction* stopAction_ = nullptr;
@@ -163,6 +202,12 @@ private:
     // The panels "Циклы" and "Граф" with the menu "Вид"; none when they
     // could not be made.
     GraphPanels* panels_ = nullptr;
+    // The program whose graph the panels show; none while they show the
+    // folder's.
+    std::shared_ptr<const ProjectOverview> shownProject_;
+    // Before the analysis' controller, so that it goes second: its runs end
+    // before the window's controls go.
+    std::unique_ptr<ProjectController> project_;
     // Last, so that it goes first: its runs end, and no result is taken,
     // before the window's controls go.
     std::unique_ptr<AnalysisController> analysis_;
