@@ -138,7 +138,8 @@ CompilerModule CompilerModuleReader::Read(const std::string& path) {
         module.missingIncludes.push_back({problem.name,
                                           {preprocessor_->FilePath(problem.where.file),
                                            problem.where.line, problem.where.column},
-                                          problem.offset});
+                                          problem.offset,
+                                          problem.tooDeep});
     }
     module.unitPaths = preprocessor_->ModuleUnitPaths();
     unknownConditions_ += preprocessor_->UnknownConditions();

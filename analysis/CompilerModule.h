@@ -43,6 +43,7 @@ struct MissingInclude {
     std::string name;  // as written in the directive
     SourcePlace at;
     std::size_t offset = 0;  // where the directive stands in the text read
+    bool tooDeep = false;    // found, but nested deeper than the compiler goes
 };
 
 struct CompilerModule {

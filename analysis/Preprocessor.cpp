@@ -162,6 +162,7 @@ void Preprocessor::Start(const std::string& path, std::string_view bytes,
     outPos_ = 0;
     handedOut_ = 0;
     ended_ = false;
+    stopped_ = false;
     FileText text = SpareText();
     text.Reserve(bytes.size());
     if (!bytes.empty()) std::memcpy(text.data.get(), bytes.data(), bytes.size());
@@ -239,6 +240,10 @@ const std::string& Preprocessor::Path() const {
 
 void Preprocessor::Produce(std::size_t wanted) {
     while (out_.size() - outPos_ < wanted) {
+        if (stopped_) {
+            ended_ = true;
+            return;
+        }
         if (C() < 0) {
             if (!LeaveFile()) {
                 ended_ = true;
@@ -597,6 +602,7 @@ char Preprocessor::ReadState() {
 // argument.
 std::string Preprocessor::ReadCommentRest() {
     std::string text;
+    commentClosed_ = false;
     for (;;) {
         const int c = C();
         if (c < 0) {
@@ -611,7 +617,10 @@ std::string Preprocessor::ReadCommentRest() {
         if (commentStyle_ == CommentStyle::Brace && c == '}') {
             Drop();
             DecCommentLevel();
-            if (commentLevel_ <= 0) break;
+            if (commentLevel_ <= 0) {
+                commentClosed_ = true;
+                break;
+            }
             continue;
         }
         if (c == '}') {
@@ -623,6 +632,7 @@ std::string Preprocessor::ReadCommentRest() {
             if (C() == ')') {
                 Drop();
                 DecCommentLevel();
+                commentClosed_ = true;
                 break;
             }
             text += '*';
@@ -879,6 +889,10 @@ void Preprocessor::DefineDirective() {
 void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     SkipSpace();
     const std::string argument = ReadCommentRest();
+    // A directive still open at the end of the text is the compiler's
+    // "Unexpected end of file": it never acts on it. Followed, an {$I *}
+    // there would read its own file again and again.
+    if (!commentClosed_) return;
     std::string written = FirstArgument(argument);
     // {$I %DATE%} and the like insert a text, not a file.
     if (written.empty() || written[0] == '%') return;
@@ -892,12 +906,18 @@ void Preprocessor::IncludeDirective(std::size_t file, std::size_t dollar) {
     }
     const std::string folder = ExtractFileDir(including);
     IncludePlaces places{folder, moduleIncludePaths_, settings_.includePaths};
+    if (frames_.size() >= kMaxIncludeDepth) {
+        // The compiler's error here is fatal. Reading on would also take
+        // time that doubles with each level where a file names itself twice.
+        includeProblems_.push_back(
+            {PositionInFile(file, dollar), written, handedOut_ + out_.size(), true});
+        stopped_ = true;
+        return;
+    }
     FileText text = SpareText();
     text.Reserve(kChunk);
-    std::optional<FoundInclude> found;
-    if (frames_.size() < kMaxIncludeDepth) {
-        found = FindIncludeFile(reader_, written, places, {text.data.get(), kChunk}, includes_);
-    }
+    std::optional<FoundInclude> found =
+        FindIncludeFile(reader_, written, places, {text.data.get(), kChunk}, includes_);
     if (!found) {
         spare_.push_back(std::move(text));
         includeProblems_.push_back(

@@ -35,6 +35,9 @@ struct IncludeProblem {
     // Where the text yielded goes on after the directive: orders the problem
     // among the tokens read.
     std::size_t offset = 0;
+    // Found, but nested deeper than the compiler goes: there it gives up on
+    // the module, so the reading ends at this directive.
+    bool tooDeep = false;
 };
 
 class Preprocessor : public ByteSource {
@@ -232,6 +235,8 @@ private:
     std::size_t outPos_ = 0;
     std::size_t handedOut_ = 0;  // bytes before out_[0]
     bool ended_ = true;
+    bool stopped_ = false;        // the compiler would give up here: nothing more is read
+    bool commentClosed_ = false;  // whether ReadCommentRest met the comment's end
 };
 
 }  // namespace pasdeps

@@ -143,9 +143,13 @@ private:
         for (const Step& step : steps) {
             if (step.kind == Step::Include) {
                 const MissingInclude& include = module.missingIncludes[step.index];
+                // Free Pascal's text for too deep an include, whose number
+                // is not the limit it applies (32).
                 AddProblem(slot, ProblemKind::MissingInclude, include.at,
-                           delphi_ ? "File not found: '" + include.name + "'"
-                                   : "Cannot open include file \"" + include.name + "\"",
+                           include.tooDeep ? std::string("Including include files exceeds a "
+                                                         "depth of 16.")
+                           : delphi_       ? "File not found: '" + include.name + "'"
+                                           : "Cannot open include file \"" + include.name + "\"",
                            {});
             } else {
                 const ModuleClause& clause = module.clauses[step.index];

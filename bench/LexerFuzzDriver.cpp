@@ -1,10 +1,14 @@
 // A plain driver for the lexer's fuzzing target where no libFuzzer is at
 // hand: random bytes and mutations of small Pascal sources, for a given time.
-// Prints how many inputs it ran.
+// Prints how many inputs it ran. A third argument names a folder whose files
+// are seeds too (the preprocessor's target takes its own).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-const std::vector<std::string> kSeeds = {
+std::vector<std::string> kSeeds = {
     "unit A;\ninterface\nuses B, C.D in 'c.pas';\nimplementation\nuses E;\nend.\n",
     "program P(input, output) platform;\nuses {$IFDEF X} A, {$ENDIF} B (* c *), // d\n E;\n",
     "library L; uses A in 'a''b.pas', B;",
@@ -58,6 +62,13 @@ std::string Mutate(std::string text, std::mt19937_64& random) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+    if (argc > 3) {
+        for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            kSeeds.emplace_back(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+        }
+    }
     const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::size_t runs = 0;
     while (std::chrono::steady_clock::now() < stop) {

@@ -390,6 +390,34 @@ TEST(PreprocessorIncludeTest, FileThatIncludesItselfEnds) {
     EXPECT_EQ(f.preprocessor.IncludeProblems().size(), 1u);
 }
 
+// Twice in each copy would make 2^32 copies: the reading ends at the first
+// include too deep, as the compiler stops there.
+TEST(PreprocessorIncludeTest, FileThatIncludesItselfTwiceEndsAtTheFirstTooDeep) {
+    IncludeFixture f({{"m.pp", "a {$I x.inc} z"}, {"x.inc", "b {$I x.inc} {$I x.inc} c"}});
+    std::string expected = "a";
+    for (int i = 1; i < 32; ++i) expected += " b";
+    EXPECT_EQ(ActiveText(f.preprocessor, "m.pp"), expected);
+    ASSERT_EQ(f.preprocessor.IncludeProblems().size(), 1u);
+    EXPECT_TRUE(f.preprocessor.IncludeProblems()[0].tooDeep);
+    EXPECT_EQ(f.preprocessor.IncludeProblems()[0].where.column, 4u);
+}
+
+// An {$I} still open at the end of the text is never followed (the compiler
+// stops at the end of the file first); "*" names the including file, so
+// following it would read the module again and again.
+TEST(PreprocessorIncludeTest, IncludeLeftOpenAtTheEndIsNotFollowed) {
+    for (const auto& [module, include] : {std::pair<std::string, std::string>{"a {$I *", ""},
+                                          {"a {$I x.inc} b", "c (*$I x.inc"},
+                                          {"a (*$I m.pp", ""}}) {
+        SCOPED_TRACE(module + " / " + include);
+        IncludeFixture f({{"m.pp", module}, {"x.inc", include}});
+        const std::string text = ActiveText(f.preprocessor, "m.pp");
+        EXPECT_EQ(text, include.empty() ? "a" : "a c");
+        EXPECT_LE(f.preprocessor.FileCount(), 2u);
+        EXPECT_TRUE(f.preprocessor.IncludeProblems().empty());
+    }
+}
+
 // Tokens the lexer reads from the preprocessor map back to the file, line
 // and column they were written at, through include files and line breaks of
 // every kind.

@@ -1,0 +1,4 @@
+unit Alpha;
+interface
+implementation
+end.

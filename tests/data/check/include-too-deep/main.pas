@@ -1,0 +1,5 @@
+program Main;
+uses Alpha;
+{$I x.inc}
+begin
+end.
