@@ -1,11 +1,11 @@
-#include "memory/BackgroundRelease.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "memory/BackgroundRelease.h"
 
 namespace pasdeps {
 namespace {
