@@ -29,6 +29,13 @@ constexpr std::array<bool, 256> MakeActiveStops() {
 }
 constexpr std::array<bool, 256> kActiveStops = MakeActiveStops();
 
+// The first byte of data[from, size) that may start something other than
+// plain text; size when none does.
+std::size_t NextActiveStop(const char* data, std::size_t from, std::size_t size) {
+    while (from < size && !kActiveStops[static_cast<unsigned char>(data[from])]) ++from;
+    return from;
+}
+
 bool IsIdByte(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -310,8 +317,7 @@ void Preprocessor::ActiveStep() {
     if (global_ != GlobalPhase::Over && GlobalStep()) return;
     // Plain text up to what may start a comment, a directive or a string
     // goes out as it is.
-    std::size_t stop = pos_;
-    while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
+    const std::size_t stop = NextActiveStop(data_, pos_, size_);
     if (stop > pos_) {
         KeepRun(stop - pos_);
         return;
@@ -360,10 +366,17 @@ void Preprocessor::ActiveStep() {
 
 void Preprocessor::CopyString() {
     Keep();  // the opening quote
-    for (int c; (c = C()) >= 0;) {
-        if (c == '\n' || c == '\r') return;  // unclosed: the string ends at the line
-        Keep();
-        if (c == '\'') return;  // a doubled quote reopens at the next step
+    while (pos_ < size_ || ReadMore(1)) {
+        std::size_t stop = pos_;
+        while (stop < size_ && data_[stop] != '\'' && data_[stop] != '\n' && data_[stop] != '\r') {
+            ++stop;
+        }
+        if (stop > pos_) KeepRun(stop - pos_);
+        if (pos_ == size_) continue;
+        // Unclosed, the string ends at the line; a doubled quote reopens at
+        // the next step.
+        if (data_[pos_] == '\'') Keep();
+        return;
     }
 }
 
@@ -455,9 +468,16 @@ void Preprocessor::SkipParenComment() {
 
 void Preprocessor::SkipLineComment() {
     do {
-        std::size_t stop = pos_;
-        while (stop < size_ && data_[stop] != '\n' && data_[stop] != '\r') ++stop;
-        DropRun(stop - pos_);
+        const char* const from = data_ + pos_;
+        const void* const lineFeed = std::memchr(from, '\n', size_ - pos_);
+        std::size_t length =
+            lineFeed != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - from)
+                : size_ - pos_;
+        if (const void* const cr = std::memchr(from, '\r', length); cr != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+        }
+        DropRun(length);
     } while (pos_ >= size_ && ReadMore(1));
 }
 
@@ -473,8 +493,7 @@ bool Preprocessor::SkipUntilDirective() {
             continue;
         }
         if (found == 0 && commentStyle_ == CommentStyle::None) {
-            std::size_t stop = pos_;
-            while (stop < size_ && !kActiveStops[static_cast<unsigned char>(data_[stop])]) ++stop;
+            const std::size_t stop = NextActiveStop(data_, pos_, size_);
             if (stop > pos_) {
                 DropRun(stop - pos_);
                 continue;

@@ -381,6 +381,18 @@ TEST(PreprocessorIncludeTest, CachedIncludesReadAsFirstRead) {
     }
 }
 
+// Files are read 16 KB at a time: strings, comments and directives that
+// straddle the end of a read come out as when they do not.
+TEST(PreprocessorChunkTest, TextAcrossTheEndOfARead) {
+    const std::string tail =
+        "'it''s' // note\r\nx (* c *) 'open\ny {$IFDEF LINUX}z{$ENDIF} { c } w";
+    for (std::size_t before = 16 * 1024 - 40; before <= 16 * 1024 + 2; ++before) {
+        SCOPED_TRACE(before);
+        IncludeFixture f({{"m.pp", std::string(before, ' ') + tail}});
+        EXPECT_EQ(ActiveText(f.preprocessor, "m.pp"), "'it''s' x 'open y z w");
+    }
+}
+
 TEST(PreprocessorIncludeTest, FileThatIncludesItselfEnds) {
     IncludeFixture f({{"m.pp", "a {$I m.pp}"}});
     // The module and 31 nested copies of itself, as deep as the compiler goes.
