@@ -2,6 +2,7 @@
 
 #include "analysis/FolderReading.h"
 #include "analysis/UnitGraphBuilder.h"
+#include "memory/BackgroundRelease.h"
 #include "platform/FileRoutines.h"
 
 namespace pasdeps {
@@ -22,8 +23,13 @@ UnitGraphAnalysis BuildGraph(FolderReading& reading, const UnitGraphOptions& opt
     std::vector<ModuleSource> sources;
     sources.reserve(reading.files.size());
     for (SourceReading& file : reading.files) sources.push_back(std::move(file.graphModule));
-    UnitGraphAnalysis analysis =
-        BuildUnitGraph(sources, reading.paths, options.scopeNames, options.progress);
+    UnitGraphAnalysis analysis;
+    try {
+        analysis = BuildUnitGraph(sources, reading.paths, options.scopeNames, options.progress);
+    } catch (const AnalysisCancelled&) {
+        ReleaseInBackground(std::move(sources));  // see ReadWhileScanning
+        throw;
+    }
     for (const std::string& message : reading.unlistedFolders) {
         analysis.unlistedFolders.push_back(message);
     }
@@ -48,7 +54,13 @@ FolderAnalysis AnalyzeFolder(const std::string& folder, const UnitGraphOptions& 
             analysis.modulePaths.Add(reading.paths[static_cast<int>(i)]);
         }
     }
-    analysis.graph = BuildGraph(reading, options);
+    try {
+        analysis.graph = BuildGraph(reading, options);
+    } catch (const AnalysisCancelled&) {
+        ReleaseInBackground(std::move(reading));  // see ReadWhileScanning
+        ReleaseInBackground(std::move(analysis));
+        throw;
+    }
     return analysis;
 }
 

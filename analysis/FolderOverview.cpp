@@ -2,6 +2,7 @@
 
 #include "analysis/CrossReferences.h"
 #include "analysis/FolderAnalysis.h"
+#include "memory/BackgroundRelease.h"
 
 namespace pasdeps {
 
@@ -12,16 +13,24 @@ FolderOverview AnalyseFolderOverview(const std::string& folder, AnalysisProgress
     options.progress = &progress;
     FolderAnalysis read = AnalyzeFolder(folder, options);
     if (!read.modules) return result;
-    result.modules = std::move(read.modules);
-    // "Bidirection" is computed from "Used by", so the order matters.
-    BuildUsedByGroups(result.modules.get(), &progress);
-    BuildBidirectionGroups(result.modules.get(), &progress);
-    result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
-    result.unlistedFolders = read.graph.unlistedFolders.size();
-    result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
-    result.findings = FindGraphFindings(result.graph, &progress);
-    result.tree = BuildResultTree(*result.modules, &progress);
-    ThrowIfCancelled(&progress);
+    try {
+        result.modules = std::move(read.modules);
+        // "Bidirection" is computed from "Used by", so the order matters.
+        BuildUsedByGroups(result.modules.get(), &progress);
+        BuildBidirectionGroups(result.modules.get(), &progress);
+        result.unitPaths.assign(read.modulePaths.begin(), read.modulePaths.end());
+        result.unlistedFolders = read.graph.unlistedFolders.size();
+        result.graph = std::make_shared<const UnitGraphAnalysis>(std::move(read.graph));
+        result.findings = FindGraphFindings(result.graph, &progress);
+        result.tree = BuildResultTree(*result.modules, &progress);
+        ThrowIfCancelled(&progress);
+    } catch (const AnalysisCancelled&) {
+        // Whoever stopped the analysis waits for it to end, not for what was
+        // built to be taken down.
+        ReleaseInBackground(std::move(read));
+        ReleaseInBackground(std::move(result));
+        throw;
+    }
     return result;
 }
 

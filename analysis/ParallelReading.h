@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/AnalysisProgress.h"
 #include "analysis/ParallelFor.h"
+#include "memory/BackgroundRelease.h"
 #include "platform/StringList.h"
 
 namespace pasdeps {
@@ -71,7 +73,8 @@ void ReadPathsWhileScanning(const std::function<void(PathFeed&)>& scan, PathFeed
 // (0 threads: one per processor, at most 8). Returns the results in scan
 // order, the same as scanning first and reading the files one after another:
 // when files fail, the error of the first failing path in scan order is
-// raised, and every result read is released.
+// raised, and every result read is released (when the reading was
+// cancelled, on the background releaser's thread).
 template <class Result, class Reader>
 std::vector<Result> ReadWhileScanning(
     const std::function<void(PathFeed&)>& scan, PathFeed& feed, int threads,
@@ -80,12 +83,19 @@ std::vector<Result> ReadWhileScanning(
     const std::size_t threadCount = WorkerThreads(threads);
     const auto readers = std::make_unique<Reader[]>(threadCount);
     std::vector<std::vector<std::pair<std::size_t, Result>>> readByThread(threadCount);
-    ReadPathsWhileScanning(
-        scan, feed, threadCount,
-        [&](std::size_t worker, std::size_t index, const std::string& path) {
-            readByThread[worker].emplace_back(index, readOne(path, readers[worker]));
-        },
-        start);
+    try {
+        ReadPathsWhileScanning(
+            scan, feed, threadCount,
+            [&](std::size_t worker, std::size_t index, const std::string& path) {
+                readByThread[worker].emplace_back(index, readOne(path, readers[worker]));
+            },
+            start);
+    } catch (const AnalysisCancelled&) {
+        // Whoever stopped the reading waits for it to end, not for what was
+        // read to be taken down.
+        ReleaseInBackground(std::move(readByThread));
+        throw;
+    }
     std::size_t count = 0;
     for (const auto& read : readByThread) count += read.size();
     std::vector<Result> results(count);

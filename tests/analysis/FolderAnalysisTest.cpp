@@ -7,7 +7,10 @@
 
 #include "analysis/AnalysisManager.h"
 #include "analysis/FolderAnalysis.h"
+#include "analysis/FolderReading.h"
+#include "memory/BackgroundRelease.h"
 #include "platform/Errors.h"
+#include "platform/LiveObjects.h"
 #include "support/ModelHelpers.h"
 #include "support/PiecewiseWriter.h"
 #include "support/TempFolder.h"
@@ -144,6 +147,30 @@ TEST(FolderAnalysisTest, CancelRaisesAndCountsNoMoreFiles) {
     options.progress = &progress;
     EXPECT_THROW(AnalyzeFolder(f.Str(), options), AnalysisCancelled);
     EXPECT_EQ(progress.filesRead.load(), 0u);
+}
+
+// Stopped after some files were read: what was read goes down on the
+// releaser's thread, and none of it is left once that is done.
+TEST(FolderAnalysisTest, CancelMidwayReleasesWhatWasRead) {
+    const testing::TempFolder f;
+    for (int i = 0; i < 40; ++i)
+        f.Write(std::to_string(i) + ".pas", "unit U" + std::to_string(i) + "; uses A, B, C;");
+    const long modulesBefore = live::Count<TModule>();
+    for (int threads : {1, 3}) {
+        AnalysisProgress progress;
+        FolderReadingOptions options;
+        options.tree = true;
+        options.graph = true;
+        options.readerThreads = threads;
+        options.progress = &progress;
+        options.followUp = [&](const std::string&, const SourceReading&, PathFeed&) {
+            if (progress.filesRead >= 10) progress.cancelRequested = true;
+        };
+        EXPECT_THROW(ReadFolder(f.Str(), options), AnalysisCancelled) << threads;
+        EXPECT_GE(progress.filesRead.load(), 10u) << threads;
+        WaitForBackgroundReleases();
+        EXPECT_EQ(live::Count<TModule>(), modulesBefore) << threads;
+    }
 }
 
 }  // namespace

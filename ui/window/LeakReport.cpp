@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "memory/BackgroundRelease.h"
 #include "platform/LiveObjects.h"
 
 namespace pasdeps {
@@ -15,7 +16,12 @@ constexpr std::size_t kLargestSmallBlock = 2608;
 
 }  // namespace
 
-LiveCounts CurrentLiveCounts() { return live::Counts(); }
+LiveCounts CurrentLiveCounts() {
+    // A stopped analysis may still be going down on the releaser's thread;
+    // what it held is no leak.
+    WaitForBackgroundReleases();
+    return live::Counts();
+}
 
 std::optional<QString> LeakReportText(const LiveCounts& counts) {
     // Upper end of the size class -> "Kind x count" parts, in kind order.
