@@ -45,17 +45,17 @@ void AnalysisController::Stop() {
     ShowProgress();
 }
 
-void AnalysisController::ShowProgress() {
-    if (!run_) return;
-    if (run_->CancelRequested()) {
-        emit StatusChanged(QString::fromUtf8(kStoppingText));
-        return;
-    }
-    const qint64 seconds = elapsed_.elapsed() / 1000;
+QString RunProgressText(bool stopping, std::size_t filesRead, const QElapsedTimer& elapsed) {
+    if (stopping) return QString::fromUtf8(kStoppingText);
+    const qint64 seconds = elapsed.elapsed() / 1000;
     const QString time =
         QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    emit StatusChanged(
-        QString::fromUtf8(kProgressText).arg(static_cast<qulonglong>(run_->FilesRead())).arg(time));
+    return QString::fromUtf8(kProgressText).arg(static_cast<qulonglong>(filesRead)).arg(time);
+}
+
+void AnalysisController::ShowProgress() {
+    if (!run_) return;
+    emit StatusChanged(RunProgressText(run_->CancelRequested(), run_->FilesRead(), elapsed_));
 }
 
 void AnalysisController::TakeResult() {
@@ -71,17 +71,8 @@ void AnalysisController::TakeResult() {
         ~HandBackAtEnd() { run.HandBack(); }
     } handBack{run};
 
-    // A stop that came too late for the analysis to notice still counts: the
-    // tree stays as it was.
-    bool stopped = run.CancelRequested();
-    if (const std::exception_ptr error = run.Error()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const AnalysisCancelled&) {
-            stopped = true;
-        }
-    }
-    if (stopped) {
+    // A stopped analysis leaves the tree as it was.
+    if (run.StoppedOrRaise()) {
         emit StatusChanged(QString::fromUtf8(kStoppedText));
         return;
     }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ inline constexpr const char* kProgressText = "Прочитано файлов: %
 inline constexpr const char* kStoppingText = "Остановка…";
 inline constexpr const char* kStoppedText = "Анализ остановлен";
 inline constexpr const char* kIncompleteText = "Дерево неполное: не удалось открыть папок: %1";
+
+// The status line of a run under way: "Остановка…" once it is asked to stop,
+// else the files read so far and the time since `elapsed` started.
+QString RunProgressText(bool stopping, std::size_t filesRead, const QElapsedTimer& elapsed);
 
 // The window's analyses, from start to the adoption of their result: one run
 // at a time on a thread of its own, its progress as a status text, a stop,

@@ -60,6 +60,21 @@ public:
     Outcome& Result() noexcept { return outcome_; }
     // The error the work raised, if any; also only after `onReady`.
     std::exception_ptr Error() const noexcept { return error_; }
+    // Whether the run ended stopped: asked to stop (also too late for the
+    // work to notice, which still counts), or given up with AnalysisCancelled.
+    // Any other error of the work is raised here, for the caller to show;
+    // also only after `onReady`.
+    bool StoppedOrRaise() const {
+        bool stopped = CancelRequested();
+        if (error_) {
+            try {
+                std::rethrow_exception(error_);
+            } catch (const AnalysisCancelled&) {
+                stopped = true;
+            }
+        }
+        return stopped;
+    }
 
     void HandBack() {
         {

@@ -46,15 +46,7 @@ void ProjectController::Stop() {
 
 void ProjectController::ShowProgress() {
     if (!run_) return;
-    if (run_->CancelRequested()) {
-        emit StatusChanged(QString::fromUtf8(kStoppingText));
-        return;
-    }
-    const qint64 seconds = elapsed_.elapsed() / 1000;
-    const QString time =
-        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    emit StatusChanged(
-        QString::fromUtf8(kProgressText).arg(static_cast<qulonglong>(run_->FilesRead())).arg(time));
+    emit StatusChanged(RunProgressText(run_->CancelRequested(), run_->FilesRead(), elapsed_));
 }
 
 void ProjectController::TakeResult() {
@@ -69,15 +61,7 @@ void ProjectController::TakeResult() {
         ~HandBackAtEnd() { run.HandBack(); }
     } handBack{run};
 
-    bool stopped = run.CancelRequested();
-    if (const std::exception_ptr error = run.Error()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const AnalysisCancelled&) {
-            stopped = true;
-        }
-    }
-    if (stopped) {
+    if (run.StoppedOrRaise()) {
         emit StatusChanged(QString::fromUtf8(kStoppedText));
         return;
     }
