@@ -16,6 +16,7 @@
 #include "analysis/CrossReferences.h"
 #include "bench/CorpusModel.h"
 #include "bench/CorpusModules.h"
+#include "bench/ui/TurnTrace.h"
 #include "memory/LargeArrayAllocator.h"
 #include "platform/FileRoutines.h"
 #include "ui/tree/ResultTree.h"
@@ -144,6 +145,18 @@ void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state) {
     }
     state.counters["units"] = modules->Count();
 }
+
+// One layout of the opened 50,000-unit tree, shown: what the window's thread
+// does in one turn once an analysis has opened the tree.
+void BM_TreeLayout_Generated50k(benchmark::State& state) {
+    ResultTreeView view;
+    view.resize(449, 337);
+    view.show();
+    ViewModulesList(Generated50k(), &view);
+    QApplication::processEvents();
+    for (auto _ : state) view.doItemsLayout();
+    state.counters["rows"] = static_cast<double>(view.model()->rowCount());
+}
 void BM_ViewModulesList_FreePascal(benchmark::State& state) { RunFill(state, FreePascal(), false); }
 void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
     RunFill(state, FreePascal(), true);
@@ -152,6 +165,7 @@ void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
 BENCHMARK(BM_ViewModulesList_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_Shown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_FirstFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TreeLayout_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_FreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ViewModulesList_FreePascal_Shown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -163,7 +177,7 @@ void ReleaseCorpora() { corpora = {}; }
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    pasdeps::bench::TracingApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
