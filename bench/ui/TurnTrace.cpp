@@ -59,8 +59,8 @@ struct TracingApplication::Trace {
         const double wall = end.wallMs - turnStart.wallMs;
         if (wall < thresholdMs) return;
         std::fprintf(stderr, "turn at %.3f: %.1f ms wall, %.1f ms cpu, %ld faults\n",
-                     turnStart.wallMs, wall,
-                     end.cpuMs - turnStart.cpuMs, end.minorFaults - turnStart.minorFaults);
+                     turnStart.wallMs, wall, end.cpuMs - turnStart.cpuMs,
+                     end.minorFaults - turnStart.minorFaults);
         for (const std::string& line : events) std::fprintf(stderr, "  %s\n", line.c_str());
     }
 };
