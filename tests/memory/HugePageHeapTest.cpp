@@ -1,9 +1,9 @@
-#include "memory/HugePageHeap.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "memory/HugePageHeap.h"
 
 namespace pasdeps {
 namespace {
@@ -21,8 +21,7 @@ TEST(HugePageHeapTest, TunablesAddTheHeapSettingOnceAndKeepTheUsersOwn) {
         {"other tunables kept in front", "glibc.malloc.arena_max=2",
          "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
         {"already restarted", "glibc.malloc.hugetlb=1", std::nullopt},
-        {"the user's own choice", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0",
-         std::nullopt},
+        {"the user's own choice", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", std::nullopt},
         {"explicit huge pages of a size", "glibc.malloc.hugetlb=2", std::nullopt},
     };
     for (const TunablesCase& c : cases) {
