@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 
 namespace pasdeps {
@@ -14,13 +15,37 @@ std::optional<std::string> HugePageHeapTunables(const char* present) {
     return std::string(present) + ':' + kHugePageHeapTunable;
 }
 
-void RestartOnHugePageHeap(char** argv) noexcept {
+bool HugePagesOnlyWhenAsked(std::string_view enabled) {
+    return enabled.find("[madvise]") != std::string_view::npos;
+}
+
+// The restart is for the C library's own heap on Linux; sanitizers bring
+// theirs.
 #if defined(__linux__) && defined(__GLIBC__) && !defined(PASDEPS_SANITIZED) && \
     !defined(__SANITIZE_THREAD__)
+#define PASDEPS_RESTART_ON_HUGE_PAGE_HEAP 1
+#endif
+
+#if defined(PASDEPS_RESTART_ON_HUGE_PAGE_HEAP)
+namespace {
+
+bool SystemGivesHugePagesOnlyWhenAsked() {
+    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string enabled;
+    std::getline(file, enabled);
+    return HugePagesOnlyWhenAsked(enabled);
+}
+
+}  // namespace
+#endif
+
+void RestartOnHugePageHeap(char** argv) noexcept {
+#if defined(PASDEPS_RESTART_ON_HUGE_PAGE_HEAP)
     try {
         const std::optional<std::string> tunables =
             HugePageHeapTunables(std::getenv("GLIBC_TUNABLES"));
-        if (!tunables || setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
+        if (!tunables || !SystemGivesHugePagesOnlyWhenAsked()) return;
+        if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
     } catch (...) {
         return;  // no memory for the text: the program goes on as it is
     }

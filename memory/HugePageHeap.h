@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pasdeps {
 
@@ -15,12 +16,21 @@ inline constexpr const char* kHugePageHeapTunable = "glibc.malloc.hugetlb=1";
 // at most once.
 std::optional<std::string> HugePageHeapTunables(const char* present);
 
+// Whether the system gives huge pages only to memory marked for them, from
+// the text of /sys/kernel/mm/transparent_hugepage/enabled ("always madvise
+// [never]", the choice in brackets). Only then does the heap's setting change
+// anything: with "always" the heap has them already, with "never" not at all.
+bool HugePagesOnlyWhenAsked(std::string_view enabled);
+
 // Starts the program anew (the same executable, `argv` and environment) with
-// the C library's heap on huge pages, when that is not yet so. The C library
-// reads the setting only when a program starts, hence the restart; it keeps
-// the process and everything it inherited, and costs a few milliseconds.
-// Returns when no restart is needed (already set, or set otherwise by the
-// user), when the build brings an allocator of its own (sanitizers), or when
+// the C library's heap on huge pages, when that is not yet so and the system
+// gives huge pages only when asked. The C library reads the setting only when
+// a program starts, hence the restart; it keeps the process and everything it
+// inherited, and costs the loading of the program's libraries a second time
+// (about 55 ms of processor time on the development machine, a virtual
+// machine). Returns when no restart is needed or would change nothing
+// (already set, set otherwise by the user, or huge pages always or never
+// given), when the build brings an allocator of its own (sanitizers), or when
 // the restart fails; the program then goes on as it is.
 //
 // A window's large blocks are made and grown while it answers its user:

@@ -30,5 +30,22 @@ TEST(HugePageHeapTest, TunablesAddTheHeapSettingOnceAndKeepTheUsersOwn) {
     }
 }
 
+TEST(HugePageHeapTest, OnlyTheSystemsChoiceInBracketsCounts) {
+    struct Case {
+        const char* enabled;
+        bool onlyWhenAsked;
+    };
+    const Case cases[] = {
+        {"always [madvise] never", true},
+        {"[always] madvise never", false},
+        {"always madvise [never]", false},
+        {"", false},  // no such file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabled);
+        EXPECT_EQ(HugePagesOnlyWhenAsked(c.enabled), c.onlyWhenAsked);
+    }
+}
+
 }  // namespace
 }  // namespace pasdeps
