@@ -33,8 +33,8 @@ TEST(UnitNameIndexTest, NamesAreEqualWhenOnlyTheCaseOfAsciiLettersDiffers) {
     for (const LookupCase& c : cases) {
         UnitNameIndex index;
         index.Add(c.added, 7);
-        EXPECT_EQ(index.Find(c.lookedUp), c.found ? std::optional<UnitNameIndex::Node>(7)
-                                                  : std::nullopt)
+        EXPECT_EQ(index.Find(c.lookedUp),
+                  c.found ? std::optional<UnitNameIndex::Node>(7) : std::nullopt)
             << c.name;
     }
 }
