@@ -144,6 +144,18 @@ void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state) {
     }
     state.counters["units"] = modules->Count();
 }
+// One layout of the shown, opened 50,000-unit tree: the longest turn left on
+// the window's thread after an analysis, and what the model's internal ids
+// are chosen for.
+void BM_TreeLayout_Generated50k(benchmark::State& state) {
+    ResultTreeView view;
+    view.resize(449, 337);
+    view.show();
+    ViewModulesList(Generated50k(), &view);
+    QApplication::processEvents();
+    for (auto _ : state) view.doItemsLayout();
+    state.counters["open"] = static_cast<double>(OpenNodes(view));
+}
 void BM_ViewModulesList_FreePascal(benchmark::State& state) { RunFill(state, FreePascal(), false); }
 void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
     RunFill(state, FreePascal(), true);
@@ -152,6 +164,7 @@ void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
 BENCHMARK(BM_ViewModulesList_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_Shown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_FirstFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TreeLayout_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_FreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ViewModulesList_FreePascal_Shown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
