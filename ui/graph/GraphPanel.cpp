@@ -176,7 +176,8 @@ void GraphPanel::RequestLayout() {
     butterfly.centre = *centre_;
     butterfly.depth = Depth();
     butterfly.neighbourEdges = neighbourEdges_->isChecked();
-    requested_ = ButterflyOf(findings_->Graph(), butterfly, findings_->edgesInCycles);
+    requested_ = PictureOf(findings_->Graph(), ButterflyOf(findings_->Graph(), butterfly),
+                           findings_->edgesInCycles);
 
     LayoutRequest request;
     request.generation = ++generation_;
