@@ -121,7 +121,8 @@ Butterfly ButterflyOf(const UnitGraph& graph, const ButterflyRequest& request) {
     }
     butterfly.edges.reserve(drawn.size());
     for (const std::size_t e : drawn)
-        butterfly.edges.push_back({e, placeOf.at(graph.edges[e].from), placeOf.at(graph.edges[e].to)});
+        butterfly.edges.push_back(
+            {e, placeOf.at(graph.edges[e].from), placeOf.at(graph.edges[e].to)});
     return butterfly;
 }
 

@@ -1,5 +1,3 @@
-#include "analysis/Butterfly.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "GraphFixtures.h"
+#include "analysis/Butterfly.h"
 
 namespace pasdeps::testing {
 namespace {
@@ -18,8 +17,9 @@ namespace {
 // U2 (a user linked to a use). R uses Q.
 UnitGraph AroundC() {
     return GraphFromTexts({
-                              {"C.pas", "unit C; interface uses U1, U2, X, M;\n"
-                                        "implementation uses U1; end."},
+                              {"C.pas",
+                               "unit C; interface uses U1, U2, X, M;\n"
+                               "implementation uses U1; end."},
                               {"U1.pas", "unit U1; interface uses U3; implementation end."},
                               {"U2.pas", "unit U2; interface uses X; implementation end."},
                               {"U3.pas", "unit U3; interface uses P1; implementation end."},
@@ -70,7 +70,7 @@ TEST(Butterfly, PutsUsersLeftAndUsesRightWithOnlyTheEdgesThatMatter) {
         for (const char* edge : more) edges.insert(edge);
         return edges;
     };
-    const std::map<std::string, int> depth1 = {{"C", 0}, {"U1", 1}, {"U2", 1}, {"X", 1},
+    const std::map<std::string, int> depth1 = {{"C", 0}, {"U1", 1},  {"U2", 1}, {"X", 1},
                                                {"M", 1}, {"P1", -1}, {"P2", -1}};
     std::map<std::string, int> depth2 = depth1;
     depth2.insert({{"U3", 2}, {"Q", -2}});
