@@ -16,6 +16,8 @@
 #include "analysis/CrossReferences.h"
 #include "bench/CorpusModel.h"
 #include "bench/CorpusModules.h"
+#include "bench/ui/TurnTrace.h"
+#include "memory/HugePageHeap.h"
 #include "memory/LargeArrayAllocator.h"
 #include "platform/FileRoutines.h"
 #include "ui/tree/ResultTree.h"
@@ -144,6 +146,38 @@ void BM_ViewModulesList_Generated50k_FirstFill(benchmark::State& state) {
     }
     state.counters["units"] = modules->Count();
 }
+
+// One layout of the opened 50,000-unit tree, shown: what the window's thread
+// does in one turn once an analysis has opened the tree.
+void BM_TreeLayout_Generated50k(benchmark::State& state) {
+    ResultTreeView view;
+    view.resize(449, 337);
+    view.show();
+    ViewModulesList(Generated50k(), &view);
+    QApplication::processEvents();
+    for (auto _ : state) view.doItemsLayout();
+    state.counters["rows"] = static_cast<double>(view.model()->rowCount());
+}
+
+// The same layout in a view that has never been laid out at that size, as
+// at a window's first analysis: the view's row array grows to about 18 MB
+// on fresh pages.
+void BM_TreeLayout_Generated50k_First(benchmark::State& state) {
+    const TModuleList* modules = Generated50k();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<ResultTreeView>();
+        view->resize(449, 337);
+        view->show();
+        ViewModulesList(modules, view.get());
+        state.ResumeTiming();
+        view->doItemsLayout();
+        state.PauseTiming();
+        view.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
 void BM_ViewModulesList_FreePascal(benchmark::State& state) { RunFill(state, FreePascal(), false); }
 void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
     RunFill(state, FreePascal(), true);
@@ -152,6 +186,8 @@ void BM_ViewModulesList_FreePascal_Shown(benchmark::State& state) {
 BENCHMARK(BM_ViewModulesList_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_Shown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewModulesList_Generated50k_FirstFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TreeLayout_Generated50k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TreeLayout_Generated50k_First)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_ViewModulesList_FreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ViewModulesList_FreePascal_Shown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -162,8 +198,10 @@ void ReleaseCorpora() { corpora = {}; }
 }  // namespace pasdeps::bench
 
 int main(int argc, char** argv) {
+    // As the window does, so that its turns are timed on the same heap.
+    pasdeps::RestartOnHugePageHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    pasdeps::bench::TracingApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

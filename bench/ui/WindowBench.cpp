@@ -114,13 +114,16 @@ void BM_AnalysisLongestEventLoopGap_Generated50k(benchmark::State& state) {
             const qint64 after = panels == kPanelsShownAfter ? 750'000'000 : 250'000'000;
             if (shownAt >= 0 && now - shownAt > after) loop.quit();
         });
-        clock.start();
-        tick.start();
+        // Hidden before the measure starts: a tick while they are hidden would
+        // see no analysis running yet, take the tree for shown and show the
+        // panels again before the analysis has begun.
         if (panels == kPanelsShownAfter) {
             PanelsOf(form).CyclesDock()->hide();
             PanelsOf(form).GraphDock()->hide();
             QApplication::processEvents();
         }
+        clock.start();
+        tick.start();
         form.OpenFolder(folder);
         loop.exec();
         longestGapMs = std::max(longestGapMs, static_cast<double>(longestGap) / 1e6);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory/HugePageHeap.h"
 #include "platform/FileRoutines.h"
 #include "settings/SimpleSettingsManager.h"
 #include "ui/window/ApplicationSetup.h"
@@ -58,6 +59,8 @@ bool AnswersWithoutWindow(int argc, char** argv) {
 
 int RunWindowProgram(int argc, char** argv) {
     if (AnswersWithoutWindow(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+    // Before anything is allocated that a restart would lose.
+    RestartOnHugePageHeap(argv);
     QApplication application(argc, argv);
     const ApplicationSetup setup;
     TFormServices services;
