@@ -9,6 +9,7 @@
 #include <set>
 
 #include "GraphTestHelpers.h"
+#include "analysis/Butterfly.h"
 #include "analysis/GraphQueries.h"
 #include "ui/graph/ButterflyLayout.h"
 #include "ui/graph/GraphView.h"
@@ -49,94 +50,27 @@ Drawn DrawnOf(const NeighbourhoodPicture& picture) {
     return drawn;
 }
 
-TEST(Butterfly, PutsUsersLeftAndUsesRightWithOnlyTheEdgesThatMatter) {
-    const UnitGraph graph = MakeGraph(AroundC());
-    const std::vector<bool> inCycle = EdgesInCycles(graph);
-    const std::set<std::string> atCentre = {"C>U1!", "C>>U1!", "C>U2",  "C>X",
-                                            "C>M!",  "M>C!",   "P1>C!", "P2>C"};
-    const auto with = [&](std::set<std::string> edges, std::initializer_list<const char*> more) {
-        for (const char* edge : more) edges.insert(edge);
-        return edges;
-    };
-    struct Row {
-        const char* name;
-        int depth;
-        bool neighbourEdges;
-        std::map<std::string, int> columns;
-        std::set<std::string> edges;
-    };
-    const Row rows[] = {
-        // M uses C and C uses M: M stands among the uses with both edges.
-        {"depth 1",
-         1,
-         false,
-         {{"C", 0}, {"U1", 1}, {"U2", 1}, {"X", 1}, {"M", 1}, {"P1", -1}, {"P2", -1}},
-         atCentre},
-        {"depth 1 with neighbours",
-         1,
-         true,
-         {{"C", 0}, {"U1", 1}, {"U2", 1}, {"X", 1}, {"M", 1}, {"P1", -1}, {"P2", -1}},
-         with(atCentre, {"U2>X", "P2>U2"})},
-        // U3 -> P1 closes the cycle through C, so it is drawn without asking.
-        {"depth 2",
-         2,
-         false,
-         {{"C", 0},
-          {"U1", 1},
-          {"U2", 1},
-          {"X", 1},
-          {"M", 1},
-          {"U3", 2},
-          {"P1", -1},
-          {"P2", -1},
-          {"Q", -2}},
-         with(atCentre, {"U1>U3!", "Q>P1", "U3>P1!"})},
-        {"depth 3",
-         3,
-         false,
-         {{"C", 0},
-          {"U1", 1},
-          {"U2", 1},
-          {"X", 1},
-          {"M", 1},
-          {"U3", 2},
-          {"P1", -1},
-          {"P2", -1},
-          {"Q", -2},
-          {"R", -3}},
-         with(atCentre, {"U1>U3!", "Q>P1", "U3>P1!", "R>Q"})},
-    };
-    for (const Row& row : rows) {
-        ButterflyRequest request;
-        request.centre = C;
-        request.depth = row.depth;
-        request.neighbourEdges = row.neighbourEdges;
-        const NeighbourhoodPicture picture = ButterflyOf(graph, request, inCycle);
-        ASSERT_FALSE(picture.nodes.empty()) << row.name;
-        EXPECT_EQ(picture.nodes.front().label, "C") << row.name;
-        const Drawn drawn = DrawnOf(picture);
-        EXPECT_EQ(drawn.columns, row.columns) << row.name;
-        EXPECT_EQ(drawn.edges, row.edges) << row.name;
-    }
-}
-
-TEST(Butterfly, KeepsTheNearestFirstAndTheUsesBeforeTheUsersWhenCapped) {
+// Which nodes and edges a butterfly keeps is the core's (analysis tests);
+// the picture adds names, kinds and the edges' styles.
+TEST(ButterflyPicture, NamesTheNodesAndStylesTheEdges) {
     const UnitGraph graph = MakeGraph(AroundC());
     ButterflyRequest request;
     request.centre = C;
-    request.depth = 2;
     request.maxNodes = 6;
-    const NeighbourhoodPicture picture = ButterflyOf(graph, request, {});
-    std::vector<QString> labels;
-    for (const PictureNode& node : picture.nodes) labels.push_back(node.label);
-    EXPECT_EQ(labels, (std::vector<QString>{"C", "U1", "U2", "X", "M", "P1"}));
-    EXPECT_EQ(picture.omittedNodes, 3u);  // P2, U3, Q
-    for (const PictureEdge& edge : picture.edges) {
-        EXPECT_LT(edge.from, picture.nodes.size());
-        EXPECT_LT(edge.to, picture.nodes.size());
+    const Butterfly butterfly = ButterflyOf(graph, request);
+    const NeighbourhoodPicture picture = PictureOf(graph, butterfly, EdgesInCycles(graph));
+    const Drawn drawn = DrawnOf(picture);
+    EXPECT_EQ(drawn.columns, (std::map<std::string, int>{
+                                 {"C", 0}, {"U1", 1}, {"U2", 1}, {"X", 1}, {"M", 1}, {"P1", -1}}));
+    EXPECT_EQ(drawn.edges,
+              (std::set<std::string>{"C>U1!", "C>>U1!", "C>U2", "C>X", "C>M!", "M>C!", "P1>C!"}));
+    ASSERT_EQ(picture.nodes.size(), butterfly.nodes.size());
+    for (std::size_t i = 0; i < picture.nodes.size(); ++i) {
+        EXPECT_EQ(picture.nodes[i].node, butterfly.nodes[i].node);
+        EXPECT_EQ(picture.nodes[i].kind, graph.nodes[butterfly.nodes[i].node].kind);
     }
-    request.centre = 99;  // no node
-    EXPECT_TRUE(ButterflyOf(graph, request, {}).nodes.empty());
+    EXPECT_EQ(picture.omittedNodes, 1u);  // P2
+    EXPECT_EQ(picture.omittedEdges, butterfly.omittedEdges);
 }
 
 // The butterfly of AroundC at depth 2, laid out.
@@ -145,7 +79,7 @@ struct LaidOut {
         ButterflyRequest butterfly;
         butterfly.centre = C;
         butterfly.depth = 2;
-        picture = ButterflyOf(graph, butterfly, {});
+        picture = PictureOf(graph, ButterflyOf(graph, butterfly), {});
         for (std::size_t i = 0; i < picture.nodes.size(); ++i) {
             request.nodeSizes.emplace_back(40 + 8 * picture.nodes[i].label.size(), 24);
             request.columns.push_back(picture.nodes[i].column);

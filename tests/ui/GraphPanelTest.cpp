@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QSignalSpy>
@@ -118,6 +119,27 @@ TEST_F(GraphPanelTest, CapsAHugeNeighbourhoodAndSaysHowMuchIsLeftOut) {
     EXPECT_EQ(Items(GraphView::NodeItem), kMaxPictureNodes);
     EXPECT_EQ(Items(GraphView::EdgeItem), kMaxPictureNodes - 1);
     EXPECT_EQ(panel_.StatusText(), "Модулей: 200, связей: 199. Не показано модулей: 4801.");
+}
+
+TEST_F(GraphPanelTest, TheBoxesLaidOutOnTheWorkerAreThoseDrawnInThePanelsFont) {
+    // Names are measured away from the window's thread, in a font made from
+    // the view's: a larger one than the default must not make boxes overlap.
+    QFont large = panel_.font();
+    large.setPointSizeF(large.pointSizeF() * 2.5);
+    large.setItalic(true);
+    panel_.setFont(large);
+    panel_.SetFindings(FindGraphFindings(MakeAnalysis(StarSpec(6))));
+    ShowAndWait("/src/Centre.pas");
+    std::vector<QRectF> boxes;
+    for (const QGraphicsItem* item : panel_.View()->scene()->items())
+        if (item->data(GraphView::kItemKindKey).toInt() == GraphView::NodeItem)
+            boxes.push_back(item->sceneBoundingRect());
+    ASSERT_EQ(boxes.size(), 7u);
+    const std::vector<QSizeF> sizes = panel_.View()->BoxSizes(panel_.Picture());
+    EXPECT_GT(sizes.at(1).height(), QFontMetricsF(QFont()).height() * 2);
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].intersects(boxes[b])) << a << " " << b;
 }
 
 TEST_F(GraphPanelTest, ShowsOnlyTheLatestOfQuickChoices) {

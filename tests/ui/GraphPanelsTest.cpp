@@ -307,5 +307,71 @@ TEST_F(GraphPanelsTest, TheLayoutIsRememberedOnceTouchedAndPutBackOnlyWhereItFit
     EXPECT_NE(third.width(), 5000);
 }
 
+TEST_F(GraphPanelsTest, AMaximisedWindowReopensMaximisedOverItsNormalPlace) {
+    struct Row {
+        const char* name;
+        bool showPanel;
+        bool maximisedAtClose;
+        const char* geometry;  // written over the remembered one; none: as remembered
+        bool normalPlaceBack;
+    };
+    // Maximising or restoring the window alone is enough to remember it.
+    const Row rows[] = {
+        {"maximised, then restored", false, false, nullptr, true},
+        {"maximised", false, true, nullptr, true},
+        // The panels' arrangement comes back with it.
+        {"a panel shown, then maximised", true, true, nullptr, true},
+        {"maximised over a place made on a wider screen", false, true, "10,10,5000,400", false},
+    };
+    for (const Row& row : rows) {
+        fs::remove(settingsFile_);
+        TForm1& form = Start();
+        const QRect screen = form.screen()->availableGeometry();
+        form.setGeometry(QRect(screen.left() + 40, screen.top() + 30, 500, 400));
+        QApplication::processEvents();
+        if (row.showPanel) {
+            PanelsOf(form)->ViewMenu()->actions().at(0)->trigger();
+            QApplication::processEvents();
+        }
+        const QRect normal = form.geometry();
+        form.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMaximized(); })) << row.name;
+        if (!row.maximisedAtClose) {
+            form.showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isMaximized(); })) << row.name;
+        }
+        Exit();
+        std::string text = SettingsText();
+        const std::string maximized =
+            std::string("Maximized=") + (row.maximisedAtClose ? "1" : "0");
+        EXPECT_NE(text.find(maximized), std::string::npos) << row.name << "\n" << text;
+        if (row.geometry != nullptr) {
+            const std::size_t at = text.find("Geometry=");
+            ASSERT_NE(at, std::string::npos) << row.name;
+            text.replace(at, text.find('\r', at) - at, std::string("Geometry=") + row.geometry);
+            std::ofstream(settingsFile_, std::ios::binary) << text;
+        }
+
+        TForm1& again = Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return again.isMaximized() == row.maximisedAtClose; }))
+            << row.name;
+        EXPECT_TRUE(screen.contains(again.frameGeometry())) << row.name;
+        EXPECT_EQ(PanelsOf(again)->CyclesDock()->isVisible(), row.showPanel) << row.name;
+        // Restored, it takes its normal place (the platform moves it there
+        // after the state has changed).
+        if (again.isMaximized()) again.showNormal();
+        if (row.normalPlaceBack) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return again.geometry() == normal; }))
+                << row.name << ": " << again.geometry().width();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return again.frameGeometry().width() < screen.width();
+            })) << row.name;
+            EXPECT_TRUE(screen.contains(again.frameGeometry())) << row.name;
+        }
+        Exit();
+    }
+}
+
 }  // namespace
 }  // namespace pasdeps::testing

@@ -6,15 +6,15 @@ namespace pasdeps {
 namespace {
 
 // An answer with no picture, only the error.
-GraphLayout Failed(std::uint64_t generation, const char* message) noexcept {
-    GraphLayout layout;
-    layout.generation = generation;
+LaidOutPicture Failed(std::uint64_t generation, const char* message) noexcept {
+    LaidOutPicture answer;
+    answer.layout.generation = generation;
     try {
-        layout.error = message;
+        answer.layout.error = message;
     } catch (...) {
-        layout.error = "no memory";  // short enough to need none
+        answer.layout.error = "no memory";  // short enough to need none
     }
-    return layout;
+    return answer;
 }
 
 }  // namespace
@@ -32,57 +32,67 @@ GraphLayoutWorker::~GraphLayoutWorker() {
     thread_.join();
 }
 
-void GraphLayoutWorker::Request(LayoutRequest request) {
+void GraphLayoutWorker::Request(std::uint64_t generation, PrepareFn prepare) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = std::move(request);
+        pending_ = Job{generation, std::move(prepare)};
     }
     wake_.notify_one();
+}
+
+void GraphLayoutWorker::Request(LayoutRequest request) {
+    const std::uint64_t generation = request.generation;
+    Request(generation, [request = std::move(request)] {
+        return PreparedPicture{NeighbourhoodPicture{}, request};
+    });
 }
 
 void GraphLayoutWorker::Run() {
     // The context lives and is used on this thread only.
     const GraphvizContext context;
     for (;;) {
-        LayoutRequest request;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
             if (stopping_) return;
-            request = std::move(*pending_);
+            job = std::move(*pending_);
             pending_.reset();
         }
-        const std::uint64_t generation = request.generation;
         try {
-            onResult_(LayOut(context, request));
+            onResult_(Make(context, job));
         } catch (const std::exception& error) {
             // The answer could not be handed on; a short one that says why
             // may still be, so that the receiver does not wait for ever.
-            Deliver(Failed(generation, error.what()));
+            Deliver(Failed(job.generation, error.what()));
         } catch (...) {
-            Deliver(Failed(generation, "unknown error"));
+            Deliver(Failed(job.generation, "unknown error"));
         }
     }
 }
 
-void GraphLayoutWorker::Deliver(GraphLayout layout) noexcept {
+void GraphLayoutWorker::Deliver(LaidOutPicture answer) noexcept {
     try {
-        onResult_(std::move(layout));
+        onResult_(std::move(answer));
     } catch (...) {
         // Nobody is left to tell; the thread goes on with the next request.
     }
 }
 
-GraphLayout GraphLayoutWorker::LayOut(const GraphvizContext& context,
-                                      const LayoutRequest& request) noexcept {
+LaidOutPicture GraphLayoutWorker::Make(const GraphvizContext& context, const Job& job) noexcept {
     // Nothing may leave this thread's function: an error becomes the answer,
     // shown where the picture would have been.
     try {
-        return context.LayOut(request);
+        PreparedPicture prepared = job.prepare();
+        prepared.request.generation = job.generation;
+        LaidOutPicture answer;
+        answer.layout = context.LayOut(prepared.request);
+        answer.picture = std::move(prepared.picture);
+        return answer;
     } catch (const std::exception& error) {
-        return Failed(request.generation, error.what());
+        return Failed(job.generation, error.what());
     } catch (...) {
-        return Failed(request.generation, "unknown error");
+        return Failed(job.generation, "unknown error");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -176,33 +177,46 @@ void GraphPanel::RequestLayout() {
     butterfly.centre = *centre_;
     butterfly.depth = Depth();
     butterfly.neighbourEdges = neighbourEdges_->isChecked();
-    requested_ = ButterflyOf(findings_->Graph(), butterfly, findings_->edgesInCycles);
-
-    LayoutRequest request;
-    request.generation = ++generation_;
-    request.nodeSizes = view_->BoxSizes(requested_);
-    request.edges.reserve(requested_.edges.size());
-    for (const PictureEdge& edge : requested_.edges) request.edges.push_back({edge.from, edge.to});
-    request.root = 0;
-    request.columns.reserve(requested_.nodes.size());
-    for (const PictureNode& node : requested_.nodes) request.columns.push_back(node.column);
+    // The worker measures the names in a font of its own made from this
+    // description: a copy of the view's font would share its unguarded cache.
+    const QString font = view_->font().toString();
     SetStatus(Tr(kLayingOutText));
     // The thread and Graphviz's plugins are loaded at the first picture, so
     // a window whose graph panel stays hidden never pays for them.
     if (!worker_) {
-        worker_ = std::make_unique<GraphLayoutWorker>([this](GraphLayout layout) {
-            // On the worker thread: hand the layout to the window's thread. The
+        worker_ = std::make_unique<GraphLayoutWorker>([this](LaidOutPicture answer) {
+            // On the worker thread: hand the answer to the window's thread. The
             // panel outlives this call, since its destructor ends the worker first.
             QMetaObject::invokeMethod(
-                this, [this, layout = std::move(layout)] { ReceiveLayout(layout); },
+                this, [this, answer = std::move(answer)]() mutable { Receive(std::move(answer)); },
                 Qt::QueuedConnection);
         });
     }
-    worker_->Request(std::move(request));
+    // The findings go along shared, so that a new analysis meanwhile leaves
+    // the worker's graph alone.
+    worker_->Request(++generation_, [findings = findings_, butterfly, font] {
+        PreparedPicture prepared;
+        prepared.picture = PictureOf(findings->Graph(), ButterflyOf(findings->Graph(), butterfly),
+                                     findings->edgesInCycles);
+        // Made from a family, a font starts with a private part of its own;
+        // a default one would share the application font's.
+        QFont measured{QString()};
+        measured.fromString(font);
+        prepared.request.nodeSizes = GraphView::BoxSizes(prepared.picture, measured);
+        prepared.request.edges.reserve(prepared.picture.edges.size());
+        for (const PictureEdge& edge : prepared.picture.edges)
+            prepared.request.edges.push_back({edge.from, edge.to});
+        prepared.request.columns.reserve(prepared.picture.nodes.size());
+        for (const PictureNode& node : prepared.picture.nodes)
+            prepared.request.columns.push_back(node.column);
+        return prepared;
+    });
 }
 
-void GraphPanel::ReceiveLayout(const GraphLayout& layout) {
-    if (layout.generation != generation_) return;  // an answer to an older request
+void GraphPanel::Receive(LaidOutPicture answer) {
+    // Answers come in the order asked for; only the latest request's counts.
+    if (answer.layout.generation != generation_) return;
+    const GraphLayout& layout = answer.layout;
     if (!layout.error.empty()) {
         picture_ = {};
         view_->Clear();
@@ -212,8 +226,7 @@ void GraphPanel::ReceiveLayout(const GraphLayout& layout) {
         emit LayoutShown();
         return;
     }
-    picture_ = std::move(requested_);
-    requested_ = {};
+    picture_ = std::move(answer.picture);
     view_->Show(picture_, layout);
     saveButton_->setEnabled(true);
     fitButton_->setEnabled(true);

@@ -40,10 +40,10 @@ inline constexpr const char* kBackText = "Назад";
 
 // The "Граф" panel: the neighbourhood of one unit as a butterfly (its users
 // on the left, what it uses on the right, up to the chosen depth each way;
-// see ButterflyOf), laid out on a worker thread and drawn by GraphView. A
-// click on a box makes its unit the centre; "Назад" (Alt+Left) goes back
-// through the earlier centres. A panel that is not visible lays nothing out
-// until it is shown.
+// see ButterflyOf), found and laid out on a worker thread and drawn by
+// GraphView. A click on a box makes its unit the centre; "Назад" (Alt+Left)
+// goes back through the earlier centres. A panel that is not visible lays
+// nothing out until it is shown.
 class GraphPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -94,7 +94,7 @@ protected:
 private:
     void Refresh();
     void RequestLayout();
-    void ReceiveLayout(const GraphLayout& layout);
+    void Receive(LaidOutPicture answer);
     void SetStatus(const QString& text);
     // Makes `centre` the picture's centre; the one before it is kept to go
     // back to when `remember`.
@@ -102,11 +102,10 @@ private:
 
     std::shared_ptr<const GraphFindings> findings_;
     std::optional<NodeId> centre_;
-    bool stale_ = false;              // the picture does not show the current centre and depth yet
-    NeighbourhoodPicture picture_;    // what is drawn
-    NeighbourhoodPicture requested_;  // what the latest request lays out
-    std::uint64_t generation_ = 0;
-    std::vector<NodeId> history_;  // earlier centres, the latest last
+    bool stale_ = false;            // the picture does not show the current centre and depth yet
+    NeighbourhoodPicture picture_;  // what is drawn
+    std::uint64_t generation_ = 0;  // of the latest request; older answers are dropped
+    std::vector<NodeId> history_;   // earlier centres, the latest last
 
     QComboBox* depth_;  // these are owned by the panel, as child widgets
     QCheckBox* neighbourEdges_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -130,6 +131,14 @@ bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         // Kept up to date in the settings store, which is written at the end.
         if (type == QEvent::Show) KeepOnScreen();
+        if (type == QEvent::WindowStateChange && window_->isVisible()) {
+            // Maximising or restoring the window is the user's doing; being
+            // shown as the settings say is not (the window is not yet visible).
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() ^ window_->windowState()) & Qt::WindowMaximized)
+                touched_ = true;
+            SaveLayout();
+        }
         if (type == QEvent::Close || type == QEvent::Move || type == QEvent::Resize) SaveLayout();
     } else if (type == QEvent::Resize && window_->isVisible() &&
                QGuiApplication::mouseButtons() != Qt::NoButton) {
@@ -141,14 +150,18 @@ bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
 
 void GraphPanels::SaveLayout() {
     if (!touched_) return;
-    const QRect inner = window_->isMaximized() || window_->isFullScreen()
-                            ? window_->normalGeometry()
-                            : window_->geometry();
+    const bool maximized = window_->isMaximized() || window_->isFullScreen();
+    // The margins of the frame as it stands. Taken against the normal place
+    // of a maximised window they would describe the maximised frame, and the
+    // next start would ask whether that fits rather than the normal one.
+    const QRect shown = window_->geometry();
     const QRect frame = window_->frameGeometry();
-    const QRect margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect margins(shown.left() - frame.left(), shown.top() - frame.top(),
+                        frame.right() - shown.right(), frame.bottom() - shown.bottom());
+    const QRect inner = maximized ? window_->normalGeometry() : shown;
     settings_.SetValue(kLayoutSection, kGeometryIdent, RectText(inner));
     settings_.SetValue(kLayoutSection, kFrameIdent, RectText(margins));
+    settings_.SetValue(kLayoutSection, kMaximizedIdent, window_->isMaximized() ? "1" : "0");
     settings_.SetValue(kLayoutSection, kDocksIdent, window_->saveState().toBase64().toStdString());
 }
 
@@ -164,12 +177,18 @@ void GraphPanels::RestoreLayout() {
         const QScreen* screen = QGuiApplication::screenAt(frame.center());
         if (screen == nullptr) screen = window_->screen();
         const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-        if (const std::optional<QRect> fits = RestorableFrame(frame, available)) {
+        const std::optional<QRect> fits = RestorableFrame(frame, available);
+        if (fits) {
             window_->setGeometry(fits->left() + margins.left(), fits->top() + margins.top(),
                                  inner->width(), inner->height());
-        } else {
-            return;  // a layout made for a larger screen: the panels' own sizes instead
         }
+        // A maximised window fits any screen: maximised on the one it stood
+        // on, it goes back to the remembered place when that fits as well.
+        if (Remembered(settings_, kMaximizedIdent) == "1") {
+            if (!fits && screen != nullptr) window_->move(available.topLeft());
+            window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+        }
+        if (!fits) return;  // a layout made for a larger screen: the panels' own sizes instead
     }
     const std::string docks = Remembered(settings_, kDocksIdent);
     if (docks.empty()) return;

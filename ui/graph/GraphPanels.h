@@ -28,14 +28,16 @@ inline constexpr const char* kPanelsSection = "Panels";
 inline constexpr const char* kCyclesShownIdent = "Cycles";
 inline constexpr const char* kGraphShownIdent = "Graph";
 inline constexpr const char* kCheckShownIdent = "Check";
-// The window's place and size ("left,top,width,height" inside its frame),
-// its frame's margins in the same form, and the panels' arrangement (Qt's
-// saved state, Base64); written at closing once the user has shown, hidden,
-// moved or resized a panel, and put back only where the window fits the
-// screen.
+// The window's place and size ("left,top,width,height" inside its frame;
+// of a maximised window, the place and size it goes back to), its frame's
+// margins in the same form, whether it is maximised ("1" or "0"), and the
+// panels' arrangement (Qt's saved state, Base64); written at closing once
+// the user has shown, hidden, moved or resized a panel or maximised or
+// restored the window, and put back only where the window fits the screen.
 inline constexpr const char* kLayoutSection = "WindowLayout";
 inline constexpr const char* kGeometryIdent = "Geometry";
 inline constexpr const char* kFrameIdent = "Frame";
+inline constexpr const char* kMaximizedIdent = "Maximized";
 inline constexpr const char* kDocksIdent = "Docks";
 
 // The window's panels over the unit graph, "Циклы" and "Граф", and the
@@ -72,7 +74,8 @@ signals:
     void ProblemUnitChosen(const std::string& path);
 
 protected:
-    // The window's closing (to save the layout) and the docks' resizing.
+    // The window's closing, moves and maximising (to save the layout) and
+    // the docks' resizing.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,7 +97,9 @@ private:
     CyclesPanel* cycles_;
     GraphPanel* graph_;
     CheckPanel* check_;
-    bool touched_ = false;  // the user showed, hid, moved or resized a panel
+    // The user showed, hid, moved or resized a panel, or maximised or
+    // restored the window.
+    bool touched_ = false;
 };
 
 }  // namespace pasdeps

@@ -72,8 +72,12 @@ void GraphView::NotifyAccessibility() {
 }
 
 std::vector<QSizeF> GraphView::BoxSizes(const NeighbourhoodPicture& picture) const {
-    const QFontMetricsF plain(font());
-    const QFontMetricsF bold(BoldFont(font()));
+    return BoxSizes(picture, font());
+}
+
+std::vector<QSizeF> GraphView::BoxSizes(const NeighbourhoodPicture& picture, const QFont& font) {
+    const QFontMetricsF plain(font);
+    const QFontMetricsF bold(BoldFont(font));
     std::vector<QSizeF> sizes;
     sizes.reserve(picture.nodes.size());
     for (std::size_t i = 0; i < picture.nodes.size(); ++i) {

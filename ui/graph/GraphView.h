@@ -41,6 +41,10 @@ public:
     // The size of each node's box with its name in the view's font; what the
     // layout has to make room for.
     std::vector<QSizeF> BoxSizes(const NeighbourhoodPicture& picture) const;
+    // The same in `font`. Safe on a worker thread when `font` is that
+    // thread's own (made there, not a copy of a font the window uses:
+    // copies share a cache that is not guarded).
+    static std::vector<QSizeF> BoxSizes(const NeighbourhoodPicture& picture, const QFont& font);
 
     // Replaces the picture; `layout` has been made from BoxSizes(picture).
     void Show(const NeighbourhoodPicture& picture, const GraphLayout& layout);

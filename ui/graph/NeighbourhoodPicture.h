@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/Butterfly.h"
 #include "analysis/GraphQueries.h"
 #include "analysis/UnitGraph.h"
 
@@ -42,22 +43,11 @@ inline constexpr std::size_t kMaxPictureNodes = kNeighbourhoodMaxNodes;
 // edges at the centre are kept first, then the others in graph order.
 inline constexpr std::size_t kMaxPictureEdges = kNeighbourhoodMaxEdges;
 
-// The picture of one unit's neighbourhood drawn as a butterfly: what the
-// centre uses, breadth-first to `depth` steps, on one side; its users, as
-// far back, on the other. A unit found both ways stands among what the
-// centre uses. Drawn are the edges from one column to the next outward, every
-// edge at the centre, and the edges that close a cycle through the centre;
-// the other edges between shown units only with `neighbourEdges`. Nodes are
-// kept nearest first (the uses before the users at each distance) up to
-// `maxNodes`; `inCycle` holds a flag per edge of the graph.
-struct ButterflyRequest {
-    NodeId centre = 0;
-    int depth = 1;  // 1 to 3
-    bool neighbourEdges = false;
-    std::size_t maxNodes = kMaxPictureNodes;
-};
-NeighbourhoodPicture ButterflyOf(const UnitGraph& graph, const ButterflyRequest& request,
-                                 const std::vector<bool>& inCycle);
+// The picture of a butterfly (see ButterflyOf): its nodes with their
+// columns and its edges in its order. `inCycle` holds a flag per edge of the
+// graph.
+NeighbourhoodPicture PictureOf(const UnitGraph& graph, const Butterfly& butterfly,
+                               const std::vector<bool>& inCycle);
 
 // The picture of `nodes` (the centre first) and `edges` (indexes into
 // graph.edges, both ends among `nodes`). `inCycle` holds a flag per edge of
