@@ -26,11 +26,15 @@ std::optional<std::string_view> TextAfterKeyword(std::string_view line, std::str
 bool HoldsSemicolon(std::string_view line) { return line.find(';') != std::string_view::npos; }
 
 // A cleaned name as a view: into `text` itself when it holds no ";" (nearly
-// always), else into `scratch`.
-std::string_view CleanedName(std::string_view text, std::string& scratch) {
+// always), else into what it appends to `cleaned`, which must not move it:
+// the caller reserves room for every name of a line.
+std::string_view CleanedName(std::string_view text, std::string& cleaned) {
     if (text.find(';') == std::string_view::npos) return TrimControlsAndBlanks(text);
-    scratch = StringReplace(text, ";", "");
-    return TrimControlsAndBlanks(scratch);
+    const std::size_t start = cleaned.size();
+    for (const char c : text) {
+        if (c != ';') cleaned.push_back(c);
+    }
+    return TrimControlsAndBlanks(std::string_view(cleaned).substr(start));
 }
 
 void AppendNames(std::string_view text, TModuleList& list) {
@@ -40,8 +44,9 @@ void AppendNames(std::string_view text, TModuleList& list) {
         list.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
     }
     // The names become shared texts a batch at a time (SharedText::MakeAll).
+    // Names cleaned of ";" are no longer than their pieces of the text.
     constexpr std::size_t kBatch = 16;
-    std::array<std::string, kBatch> scratch;
+    std::string cleaned;
     std::array<std::string_view, kBatch> names;
     std::array<SharedText, kBatch> shared;
     std::size_t count = 0;
@@ -51,7 +56,9 @@ void AppendNames(std::string_view text, TModuleList& list) {
         count = 0;
     };
     const auto append = [&](std::string_view piece) {
-        names[count] = CleanedName(piece, scratch[count]);
+        if (cleaned.capacity() < text.size() && piece.find(';') != std::string_view::npos)
+            cleaned.reserve(text.size());
+        names[count] = CleanedName(piece, cleaned);
         if (++count == kBatch) flush();
     };
     std::size_t start = 0;

@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"EmptyPiece", "A,,B", {"A", "", "B"}}, NamesCase{"LeadingComma", ",A", {"", "A"}},
         NamesCase{"SemicolonRemoved", "A;", {"A"}}, NamesCase{"SemicolonOnly", ";", {""}},
         NamesCase{"EmptyText", "", {}}, NamesCase{"SemicolonIsNoSeparator", "A; B", {"A B"}},
+        NamesCase{"SemicolonsInSeveralLongNames",
+                  "FirstLongUnitName;;, Second;LongUnitName, Third;",
+                  {"FirstLongUnitName", "SecondLongUnitName", "Third"}},
         NamesCase{
             "InClauseKept", "  Unit1 in 'Unit1.pas' {Form1};", {"Unit1 in 'Unit1.pas' {Form1}"}},
         NamesCase{"TabsTrimmed", "\tA\t,\tB", {"A", "B"}},

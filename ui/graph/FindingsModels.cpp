@@ -63,21 +63,58 @@ bool FetchedRows::NextChunk(std::uint64_t list, std::size_t total, int* first, i
     return true;
 }
 
-// Internal ids: a component row has 0; a row below component c has
-// (c + 1) << 1, and a member below its "all members" row ((c + 1) << 1) | 1.
-// The id of a list's rows also names the list for FetchedRows.
-
-CyclesModel::CyclesModel(QObject* parent)
-    : QAbstractItemModel(parent),
-      error_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {}
-
-void CyclesModel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
+void FetchedListsModel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
     const FetchedRows::Notice notice(fetched_);
     beginResetModel();
     findings_ = std::move(findings);
     fetched_.Clear();
     endResetModel();
 }
+
+QModelIndex FetchedListsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount(parent) || row >= rowCount(parent))
+        return {};
+    std::uint64_t list = 0;
+    ListTotal(parent, &list);
+    return createIndex(row, column, static_cast<quintptr>(list));
+}
+
+int FetchedListsModel::rowCount(const QModelIndex& parent) const {
+    std::uint64_t list = 0;
+    const std::size_t total = ListTotal(parent, &list);
+    return total == 0 ? 0 : fetched_.Shown(list, total);
+}
+
+bool FetchedListsModel::hasChildren(const QModelIndex& parent) const {
+    std::uint64_t list = 0;
+    return ListTotal(parent, &list) > 0;
+}
+
+bool FetchedListsModel::canFetchMore(const QModelIndex& parent) const {
+    std::uint64_t list = 0;
+    const std::size_t total = ListTotal(parent, &list);
+    return total > 0 && fetched_.CanGrow(list, total);
+}
+
+void FetchedListsModel::fetchMore(const QModelIndex& parent) {
+    std::uint64_t list = 0;
+    const std::size_t total = ListTotal(parent, &list);
+    int first = 0, last = 0;
+    if (total == 0 || fetched_.Notifying() || !fetched_.NextChunk(list, total, &first, &last))
+        return;
+    const FetchedRows::Notice notice(fetched_);
+    beginInsertRows(parent, first, last);
+    fetched_.SetShown(list, last + 1);
+    endInsertRows();
+}
+
+// Internal ids: a component row has 0; a row below component c has
+// (c + 1) << 1, and a member below its "all members" row ((c + 1) << 1) | 1.
+// The id of a list's rows also names the list for FetchedRows.
+
+CyclesModel::CyclesModel(QObject* parent)
+    : FetchedListsModel(parent),
+      error_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {}
 
 CyclesModel::Place CyclesModel::PlaceOf(const QModelIndex& index) const {
     const quintptr id = index.internalId();
@@ -118,14 +155,6 @@ std::size_t CyclesModel::ListTotal(const QModelIndex& parent, std::uint64_t* lis
     return 0;
 }
 
-QModelIndex CyclesModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column < 0 || column >= columnCount(parent) || row >= rowCount(parent))
-        return {};
-    std::uint64_t list = 0;
-    ListTotal(parent, &list);
-    return createIndex(row, column, static_cast<quintptr>(list));
-}
-
 QModelIndex CyclesModel::parent(const QModelIndex& child) const {
     if (!child.isValid() || child.internalId() == 0) return {};
     const Place place = PlaceOf(child);
@@ -134,36 +163,7 @@ QModelIndex CyclesModel::parent(const QModelIndex& child) const {
                        static_cast<quintptr>((place.cycle + 1) << 1));
 }
 
-int CyclesModel::rowCount(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    return total == 0 ? 0 : fetched_.Shown(list, total);
-}
-
 int CyclesModel::columnCount(const QModelIndex&) const { return 2; }
-
-bool CyclesModel::hasChildren(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    return ListTotal(parent, &list) > 0;
-}
-
-bool CyclesModel::canFetchMore(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    return total > 0 && fetched_.CanGrow(list, total);
-}
-
-void CyclesModel::fetchMore(const QModelIndex& parent) {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    int first = 0, last = 0;
-    if (total == 0 || fetched_.Notifying() || !fetched_.NextChunk(list, total, &first, &last))
-        return;
-    const FetchedRows::Notice notice(fetched_);
-    beginInsertRows(parent, first, last);
-    fetched_.SetShown(list, last + 1);
-    endInsertRows();
-}
 
 QVariant CyclesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !findings_) return {};
@@ -207,44 +207,17 @@ QVariant CyclesModel::headerData(int section, Qt::Orientation orientation, int r
     return Tr(section == 0 ? kUnitsColumn : kKindColumn);
 }
 
-UnusedModel::UnusedModel(QObject* parent) : QAbstractItemModel(parent) {}
+UnusedModel::UnusedModel(QObject* parent) : FetchedListsModel(parent) {}
 
-void UnusedModel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
-    const FetchedRows::Notice notice(fetched_);
-    beginResetModel();
-    findings_ = std::move(findings);
-    fetched_.Clear();
-    endResetModel();
-}
-
-QModelIndex UnusedModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || column != 0 || row < 0 || row >= rowCount()) return {};
-    return createIndex(row, column);
+std::size_t UnusedModel::ListTotal(const QModelIndex& parent, std::uint64_t* list) const {
+    if (!findings_ || parent.isValid()) return 0;
+    *list = 0;
+    return findings_->unused.size();
 }
 
 QModelIndex UnusedModel::parent(const QModelIndex&) const { return {}; }
 
-int UnusedModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !findings_) return 0;
-    return fetched_.Shown(0, findings_->unused.size());
-}
-
 int UnusedModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
-
-bool UnusedModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && findings_ && fetched_.CanGrow(0, findings_->unused.size());
-}
-
-void UnusedModel::fetchMore(const QModelIndex& parent) {
-    int first = 0, last = 0;
-    if (parent.isValid() || !findings_ || fetched_.Notifying() ||
-        !fetched_.NextChunk(0, findings_->unused.size(), &first, &last))
-        return;
-    const FetchedRows::Notice notice(fetched_);
-    beginInsertRows({}, first, last);
-    fetched_.SetShown(0, last + 1);
-    endInsertRows();
-}
 
 QVariant UnusedModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !findings_) return {};
@@ -258,15 +231,7 @@ QVariant UnusedModel::data(const QModelIndex& index, int role) const {
 
 // Internal ids: an external name's row has 0, a user below external e has e + 1.
 
-ExternalsModel::ExternalsModel(QObject* parent) : QAbstractItemModel(parent) {}
-
-void ExternalsModel::SetFindings(std::shared_ptr<const GraphFindings> findings) {
-    const FetchedRows::Notice notice(fetched_);
-    beginResetModel();
-    findings_ = std::move(findings);
-    fetched_.Clear();
-    endResetModel();
-}
+ExternalsModel::ExternalsModel(QObject* parent) : FetchedListsModel(parent) {}
 
 std::size_t ExternalsModel::ListTotal(const QModelIndex& parent, std::uint64_t* list) const {
     if (!findings_) return 0;
@@ -280,49 +245,12 @@ std::size_t ExternalsModel::ListTotal(const QModelIndex& parent, std::uint64_t* 
     return findings_->externals[external].users.size();
 }
 
-QModelIndex ExternalsModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column < 0 || column >= columnCount(parent) || row >= rowCount(parent))
-        return {};
-    std::uint64_t list = 0;
-    ListTotal(parent, &list);
-    return createIndex(row, column, static_cast<quintptr>(list));
-}
-
 QModelIndex ExternalsModel::parent(const QModelIndex& child) const {
     if (!child.isValid() || child.internalId() == 0) return {};
     return createIndex(AsRow(child.internalId() - 1), 0, quintptr{0});
 }
 
-int ExternalsModel::rowCount(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    return total == 0 ? 0 : fetched_.Shown(list, total);
-}
-
 int ExternalsModel::columnCount(const QModelIndex&) const { return 2; }
-
-bool ExternalsModel::hasChildren(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    return ListTotal(parent, &list) > 0;
-}
-
-bool ExternalsModel::canFetchMore(const QModelIndex& parent) const {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    return total > 0 && fetched_.CanGrow(list, total);
-}
-
-void ExternalsModel::fetchMore(const QModelIndex& parent) {
-    std::uint64_t list = 0;
-    const std::size_t total = ListTotal(parent, &list);
-    int first = 0, last = 0;
-    if (total == 0 || fetched_.Notifying() || !fetched_.NextChunk(list, total, &first, &last))
-        return;
-    const FetchedRows::Notice notice(fetched_);
-    beginInsertRows(parent, first, last);
-    fetched_.SetShown(list, last + 1);
-    endInsertRows();
-}
 
 QVariant ExternalsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !findings_) return {};

@@ -77,25 +77,43 @@ private:
     bool notifying_ = false;
 };
 
-// "Циклы": a row per component (its names, its kind), opening to its shortest
-// cycle and, when the component has more members than the cycle, a row that
-// opens to all of them.
-class CyclesModel final : public QAbstractItemModel {
-    Q_OBJECT
+// A model whose lists (top rows as well as children) grow a chunk at a time.
+// A list is named by a key that is also the internal id of its rows; what a
+// subclass tells is how many rows each list has once all are shown.
+class FetchedListsModel : public QAbstractItemModel {
 public:
-    explicit CyclesModel(QObject* parent = nullptr);
+    using QAbstractItemModel::QAbstractItemModel;
     void SetFindings(std::shared_ptr<const GraphFindings> findings);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+protected:
+    // The rows below `parent` once all are shown, and the key of their list.
+    virtual std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const = 0;
+
+    std::shared_ptr<const GraphFindings> findings_;
+
+private:
+    FetchedRows fetched_;
+};
+
+// "Циклы": a row per component (its names, its kind), opening to its shortest
+// cycle and, when the component has more members than the cycle, a row that
+// opens to all of them.
+class CyclesModel final : public FetchedListsModel {
+    Q_OBJECT
+public:
+    explicit CyclesModel(QObject* parent = nullptr);
+
+    QModelIndex parent(const QModelIndex& child) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 private:
     // What an index stands for, from its internal id (which names its list)
@@ -107,58 +125,40 @@ private:
     };
     Place PlaceOf(const QModelIndex& index) const;
     bool HasMembersRow(std::size_t cycle) const;
-    // The rows below `parent` once all are shown, and the key of their list.
-    std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const;
+    std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const override;
 
-    std::shared_ptr<const GraphFindings> findings_;
-    FetchedRows fetched_;
     QIcon error_;
 };
 
 // "Не используются": a unit a row, its file as the tooltip.
-class UnusedModel final : public QAbstractItemModel {
+class UnusedModel final : public FetchedListsModel {
     Q_OBJECT
 public:
     explicit UnusedModel(QObject* parent = nullptr);
-    void SetFindings(std::shared_ptr<const GraphFindings> findings);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 private:
-    std::shared_ptr<const GraphFindings> findings_;
-    FetchedRows fetched_;
+    std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const override;
 };
 
 // "Внешние": a row per external name with the number of its users, opening
 // to the users.
-class ExternalsModel final : public QAbstractItemModel {
+class ExternalsModel final : public FetchedListsModel {
     Q_OBJECT
 public:
     explicit ExternalsModel(QObject* parent = nullptr);
-    void SetFindings(std::shared_ptr<const GraphFindings> findings);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 private:
-    std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const;
-
-    std::shared_ptr<const GraphFindings> findings_;
-    FetchedRows fetched_;
+    std::size_t ListTotal(const QModelIndex& parent, std::uint64_t* list) const override;
 };
 
 }  // namespace pasdeps
