@@ -1,7 +1,5 @@
 #include "analysis/UnitGraph.h"
 
-#include "analysis/AsciiCase.h"
-
 namespace pasdeps {
 
 std::string_view KindName(ModuleKind kind) {
@@ -32,49 +30,40 @@ std::string_view SectionName(UsesSection section) {
 
 void UnitGraph::IndexNames(std::size_t fromNode) {
     if (fromNode == 0) {
-        units_.clear();
-        programsAndLibraries_.clear();
-        externals_.clear();
-        units_.reserve(moduleCount);
+        units_.Clear();
+        programsAndLibraries_.Clear();
+        externals_.Clear();
+        units_.Reserve(moduleCount);
     }
     for (std::size_t n = fromNode; n < nodes.size(); ++n) {
         const GraphNode& node = nodes[n];
         auto& index = node.kind == ModuleKind::Unit       ? units_
                       : node.kind == ModuleKind::External ? externals_
                                                           : programsAndLibraries_;
-        index.try_emplace(LowerAsciiCopy(node.name), static_cast<NodeId>(n));
+        index.Add(node.name, static_cast<NodeId>(n));
     }
 }
 
-std::optional<NodeId> UnitGraph::Find(const std::unordered_map<std::string, NodeId>& index,
-                                      std::string_view name) const {
-    thread_local std::string lowered;
-    AssignLowerAscii(name, lowered);
-    const auto found = index.find(lowered);
-    if (found == index.end()) return std::nullopt;
-    return found->second;
-}
-
 std::optional<NodeId> UnitGraph::ResolveUnit(std::string_view name) const {
-    if (auto unit = Find(units_, name)) return unit;
+    if (auto unit = units_.Find(name)) return unit;
     std::string prefixed;
     for (const std::string& scope : scopeNames) {
         prefixed.assign(scope);
         prefixed += '.';
         prefixed += name;
-        if (auto unit = Find(units_, prefixed)) return unit;
+        if (auto unit = units_.Find(prefixed)) return unit;
     }
     return std::nullopt;
 }
 
 std::optional<NodeId> UnitGraph::Resolve(std::string_view name) const {
     if (auto unit = ResolveUnit(name)) return unit;
-    return Find(externals_, name);
+    return externals_.Find(name);
 }
 
 std::optional<NodeId> UnitGraph::FindModule(std::string_view name) const {
     if (auto unit = ResolveUnit(name)) return unit;
-    return Find(programsAndLibraries_, name);
+    return programsAndLibraries_.Find(name);
 }
 
 }  // namespace pasdeps

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/AnalysisProgress.h"
+#include "analysis/UnitNameIndex.h"
 
 namespace pasdeps {
 
@@ -77,13 +77,10 @@ public:
     void IndexNames(std::size_t fromNode = 0);
 
 private:
-    std::optional<NodeId> Find(const std::unordered_map<std::string, NodeId>& index,
-                               std::string_view name) const;
-
-    // Lower-cased names; the first node in order wins.
-    std::unordered_map<std::string, NodeId> units_;
-    std::unordered_map<std::string, NodeId> programsAndLibraries_;
-    std::unordered_map<std::string, NodeId> externals_;
+    // The first node in order wins.
+    UnitNameIndex units_;
+    UnitNameIndex programsAndLibraries_;
+    UnitNameIndex externals_;
 };
 
 struct CompilerSettings;

@@ -1,8 +1,6 @@
 #include "analysis/UnitGraphBuilder.h"
 
-#include <unordered_map>
-
-#include "analysis/AsciiCase.h"
+#include "analysis/UnitNameIndex.h"
 
 namespace pasdeps {
 
@@ -61,8 +59,7 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
     std::size_t entries = 0;
     for (const ModuleSource& source : sources) entries += source.uses.size();
     graph.edges.reserve(entries);
-    std::unordered_map<std::string, NodeId> externals;
-    std::string lowered;
+    UnitNameIndex externals;
     EdgeCollector edges(graph);
     graph.edgeStart.reserve(graph.moduleCount + 1);
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -89,12 +86,12 @@ UnitGraphAnalysis BuildUnitGraph(const std::vector<ModuleSource>& sources, const
             NodeId to = 0;
             if (const auto unit = graph.ResolveUnit(entry.name)) {
                 to = *unit;
+            } else if (const auto external = externals.Find(entry.name)) {
+                to = *external;
             } else {
-                AssignLowerAscii(entry.name, lowered);
-                const auto [found, added] =
-                    externals.try_emplace(lowered, static_cast<NodeId>(graph.nodes.size()));
-                if (added) graph.nodes.push_back({entry.name, ModuleKind::External, {}});
-                to = found->second;
+                to = static_cast<NodeId>(graph.nodes.size());
+                externals.Add(entry.name, to);
+                graph.nodes.push_back({entry.name, ModuleKind::External, {}});
             }
             edges.Add(from, to, entry.section);
         }

@@ -8,6 +8,16 @@
 #include "cli/Commands.h"
 #include "platform/LiveObjects.h"
 
+#if defined(PASDEPS_JEMALLOC)
+// jemalloc reads its settings from this symbol as it starts. Its memory is
+// marked for huge pages, so that filling the model takes a few hundred
+// traps instead of tens of thousands; one arena for all threads, since an
+// arena of its own per thread starts huge pages of its own that stay half
+// empty (the reading threads make most blocks, and each keeps a cache).
+extern "C" const char* malloc_conf;
+const char* malloc_conf = "thp:always,metadata_thp:always,narenas:1";
+#endif
+
 namespace {
 
 using namespace pasdeps::cli;

@@ -6,29 +6,17 @@
 namespace pasdeps::live {
 namespace {
 
-// The kinds, the counts of every thread that has counted, and the sums of
-// those that have ended. Made before the first thread's counts, so it
-// outlives them all.
+// The kinds registered so far, in the order registered.
 struct Registry {
     std::mutex mutex;
     std::array<const char*, kMaxKinds> names{};  // guarded by mutex
     std::array<std::size_t, kMaxKinds> sizes{};  // guarded by mutex
     std::size_t kinds = 0;                       // guarded by mutex
-    ThreadCounts* first = nullptr;               // guarded by mutex
-    std::array<long, kMaxKinds> ended{};         // guarded by mutex
 };
 
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
-}
-
-long CountLocked(const Registry& registry, std::size_t kind) {
-    long total = registry.ended[kind];
-    for (const ThreadCounts* counts = registry.first; counts != nullptr; counts = counts->next) {
-        total += counts->Get(kind);
-    }
-    return total;
 }
 
 }  // namespace
@@ -46,40 +34,17 @@ std::size_t RegisterKind(const char* name, std::size_t size) {
 
 void SwitchOffCounting() noexcept { counting.store(false, std::memory_order_relaxed); }
 
-ThreadCounts::ThreadCounts() {
-    Registry& registry = TheRegistry();
-    const std::lock_guard lock(registry.mutex);
-    next = registry.first;
-    if (next != nullptr) next->previous = this;
-    registry.first = this;
-}
-
-ThreadCounts::~ThreadCounts() {
-    Registry& registry = TheRegistry();
-    const std::lock_guard lock(registry.mutex);
-    for (std::size_t k = 0; k < kMaxKinds; ++k) registry.ended[k] += Get(k);
-    if (previous != nullptr)
-        previous->next = next;
-    else
-        registry.first = next;
-    if (next != nullptr) next->previous = previous;
-}
-
-long Count(std::size_t kind) {
-    Registry& registry = TheRegistry();
-    const std::lock_guard lock(registry.mutex);
-    return CountLocked(registry, kind);
-}
+long Count(std::size_t kind) { return counts[kind].load(std::memory_order_relaxed); }
 
 std::vector<KindCount> Counts() {
     Registry& registry = TheRegistry();
     const std::lock_guard lock(registry.mutex);
-    std::vector<KindCount> counts;
-    counts.reserve(registry.kinds);
+    std::vector<KindCount> result;
+    result.reserve(registry.kinds);
     for (std::size_t k = 0; k < registry.kinds; ++k) {
-        counts.push_back({registry.names[k], registry.sizes[k], CountLocked(registry, k)});
+        result.push_back({registry.names[k], registry.sizes[k], Count(k)});
     }
-    return counts;
+    return result;
 }
 
 }  // namespace pasdeps::live

@@ -46,41 +46,11 @@ struct KindCount {
 };
 std::vector<KindCount> Counts();
 
-// The counts of one thread. Files are read on several threads, each making
-// tens of thousands of units; a count shared by all of them would cost an
-// atomic read-modify-write on a contended cache line per unit, so every
-// thread counts in its own slots, which only it writes, and Count() adds
-// them up. An object released on another thread than the one that made it
-// leaves one slot up and the other down: the sum is still right.
-class ThreadCounts {
-public:
-    ThreadCounts();
-    ~ThreadCounts();  // hands the counts over to those of ended threads
-    ThreadCounts(const ThreadCounts&) = delete;
-    ThreadCounts& operator=(const ThreadCounts&) = delete;
-
-    static ThreadCounts& Current() noexcept {
-        thread_local ThreadCounts counts;
-        return counts;
-    }
-
-    // Plain load and store: only this thread writes its slots, and Count()
-    // reads them from another, so they are atomics, but relaxed ones without
-    // a locked instruction.
-    void Add(std::size_t kind, long delta) noexcept {
-        std::atomic<long>& slot = slots_[kind];
-        slot.store(slot.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-    }
-    long Get(std::size_t kind) const noexcept {
-        return slots_[kind].load(std::memory_order_relaxed);
-    }
-
-    ThreadCounts* next = nullptr;  // in the list of live threads' counts
-    ThreadCounts* previous = nullptr;
-
-private:
-    std::array<std::atomic<long>, kMaxKinds> slots_{};
-};
+// One count per kind, shared by every thread. The adds are relaxed: nothing
+// is ordered by a count, and only totals are read, once the threads that
+// made or released the objects have joined or are idle. (Counts kept per
+// thread were tried; see bench/README.md for why they went.)
+inline std::array<std::atomic<long>, kMaxKinds> counts{};
 
 // An empty member that counts the `Owner` holding it as alive.
 template <class Owner>
@@ -94,7 +64,7 @@ public:
 private:
     static void Add(long delta) noexcept {
         if (counting.load(std::memory_order_relaxed)) {
-            ThreadCounts::Current().Add(KindOf<Owner>(), delta);
+            counts[KindOf<Owner>()].fetch_add(delta, std::memory_order_relaxed);
         }
     }
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkgconf dpkg-dev clang-format
-  libgoogle-perftools-dev
+  libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   fonts-dejavu-core

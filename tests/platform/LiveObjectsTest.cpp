@@ -24,8 +24,8 @@ struct OtherCounted {
     [[no_unique_address]] Tracked<OtherCounted> tracked;
 };
 
-// Threads count in slots of their own; whatever thread makes or releases an
-// object, and whether that thread still runs, the total must be exact.
+// Whatever thread makes or releases an object, and whether that thread still
+// runs, the total must be exact.
 TEST(LiveObjectsTest, CountsStayExactAcrossThreadsThatMakeReleaseAndEnd) {
     const long before = Count<Counted>();
     std::vector<std::unique_ptr<Counted>> made(1000);
