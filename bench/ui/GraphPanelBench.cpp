@@ -2,7 +2,9 @@
 // the graph of the generated 50,000-unit code base built in memory, the
 // panel shown at depth 3, and the centre switched between the two most used
 // units. Counted per switch, as means over the iterations:
-//   - show_unit_ms: how long the panel's ShowUnit holds the window's thread;
+//   - show_unit_ms: how long the panel's ShowUnit holds the window's thread,
+//     and show_unit_cpu_ms the processor time it takes (on a busy machine
+//     the wall time also counts other threads run meanwhile);
 //   - window_cpu_ms: the window thread's processor time from the switch
 //     until the new picture is shown (the call, the answer's drawing);
 //   - until_shown_ms: the wall time from the switch until it is shown.
@@ -84,7 +86,7 @@ void BM_GraphPanelNewCentre_Generated50k(benchmark::State& state) {
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &wait, &QEventLoop::quit);
-    double showUnitMs = 0, windowCpuMs = 0, untilShownMs = 0;
+    double showUnitMs = 0, showUnitCpuMs = 0, windowCpuMs = 0, untilShownMs = 0;
     std::size_t switches = 0, failures = 0;
     for (auto _ : state) {
         shown = false;
@@ -93,6 +95,7 @@ void BM_GraphPanelNewCentre_Generated50k(benchmark::State& state) {
         clock.start();
         panel.ShowUnit(centres[switches % centres.size()]);
         showUnitMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        showUnitCpuMs += ThreadCpuMs() - cpuBefore;
         if (!shown) {
             giveUp.start(30'000);
             wait.exec();
@@ -104,6 +107,7 @@ void BM_GraphPanelNewCentre_Generated50k(benchmark::State& state) {
     }
     const auto mean = [&](double total) { return total / static_cast<double>(switches); };
     state.counters["show_unit_ms"] = mean(showUnitMs);
+    state.counters["show_unit_cpu_ms"] = mean(showUnitCpuMs);
     state.counters["window_cpu_ms"] = mean(windowCpuMs);
     state.counters["until_shown_ms"] = mean(untilShownMs);
     state.counters["nodes"] = static_cast<double>(panel.Picture().nodes.size());
