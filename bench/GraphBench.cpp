@@ -7,38 +7,21 @@
 #include "analysis/GraphQueries.h"
 #include "analysis/UnitGraphBuilder.h"
 #include "bench/CorpusModel.h"
+#include "bench/CorpusModules.h"
 
 namespace pasdeps::bench {
 namespace {
 
-struct ReadCorpus {
-    std::vector<ModuleSource> sources;
-    TStringList paths;
-};
-
 // What reading the generated files would give, made in memory.
-ReadCorpus SourcesOfCorpus(std::size_t unitCount) {
+CorpusSources SourcesOfCorpus(std::size_t unitCount) {
     CorpusParameters parameters;
     parameters.unitCount = unitCount;
     parameters.namesPerClause = 8;
-    ReadCorpus read;
-    for (const UnitSpec& unit : GenerateCorpusModel(parameters)) {
-        ModuleSource source;
-        source.kind = ModuleKind::Unit;
-        source.name = unit.name;
-        for (const std::string& name : unit.interfaceUses)
-            source.uses.push_back({name, UsesSection::Interface});
-        for (const std::string& name : unit.implementationUses) {
-            source.uses.push_back({name, UsesSection::Implementation});
-        }
-        read.sources.push_back(std::move(source));
-        read.paths.Add(unit.folder + "/" + unit.name + ".pas");
-    }
-    return read;
+    return SourcesFromCorpus(GenerateCorpusModel(parameters));
 }
 
-const ReadCorpus& Corpus(std::size_t unitCount) {
-    static std::map<std::size_t, ReadCorpus> corpora;
+const CorpusSources& Corpus(std::size_t unitCount) {
+    static std::map<std::size_t, CorpusSources> corpora;
     auto found = corpora.find(unitCount);
     if (found == corpora.end())
         found = corpora.emplace(unitCount, SourcesOfCorpus(unitCount)).first;
@@ -46,7 +29,7 @@ const ReadCorpus& Corpus(std::size_t unitCount) {
 }
 
 void BM_BuildUnitGraph(benchmark::State& state) {
-    const ReadCorpus& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
+    const CorpusSources& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         UnitGraphAnalysis analysis = BuildUnitGraph(corpus.sources, corpus.paths, {});
         benchmark::DoNotOptimize(analysis.graph.edges.data());
@@ -56,7 +39,7 @@ void BM_BuildUnitGraph(benchmark::State& state) {
 BENCHMARK(BM_BuildUnitGraph)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_FindCycles(benchmark::State& state) {
-    const ReadCorpus& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
+    const CorpusSources& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
     const UnitGraph graph = BuildUnitGraph(corpus.sources, corpus.paths, {}).graph;
     std::size_t found = 0;
     for (auto _ : state) {
@@ -70,7 +53,7 @@ void BM_FindCycles(benchmark::State& state) {
 BENCHMARK(BM_FindCycles)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_OtherQueries(benchmark::State& state) {
-    const ReadCorpus& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
+    const CorpusSources& corpus = Corpus(static_cast<std::size_t>(state.range(0)));
     const UnitGraph graph = BuildUnitGraph(corpus.sources, corpus.paths, {}).graph;
     for (auto _ : state) {
         benchmark::DoNotOptimize(EdgesInCycles(graph).size());

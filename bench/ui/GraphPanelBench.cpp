@@ -21,6 +21,7 @@
 #include "analysis/GraphFindings.h"
 #include "analysis/UnitGraphBuilder.h"
 #include "bench/CorpusModel.h"
+#include "bench/CorpusModules.h"
 #include "ui/graph/GraphPanel.h"
 
 namespace pasdeps::bench {
@@ -33,21 +34,9 @@ std::shared_ptr<const GraphFindings> CorpusFindings() {
     parameters.unitCount = kUnits;
     parameters.namesPerClause = 8;
     parameters.seed = 1;
-    std::vector<ModuleSource> sources;
-    TStringList paths;
-    for (const UnitSpec& unit : GenerateCorpusModel(parameters)) {
-        ModuleSource source;
-        source.kind = ModuleKind::Unit;
-        source.name = unit.name;
-        for (const std::string& name : unit.interfaceUses)
-            source.uses.push_back({name, UsesSection::Interface});
-        for (const std::string& name : unit.implementationUses)
-            source.uses.push_back({name, UsesSection::Implementation});
-        sources.push_back(std::move(source));
-        paths.Add(unit.folder + "/" + unit.name + ".pas");
-    }
+    CorpusSources read = SourcesFromCorpus(GenerateCorpusModel(parameters));
     return FindGraphFindings(
-        std::make_shared<const UnitGraphAnalysis>(BuildUnitGraph(sources, paths, {})));
+        std::make_shared<const UnitGraphAnalysis>(BuildUnitGraph(read.sources, read.paths, {})));
 }
 
 // The files of the `count` modules with the most users.
